@@ -12,8 +12,24 @@
 #include "startup/appstate.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QStandardPaths>
 #include <memory>
+
+namespace {
+
+// A course's launcher names its program folder, so one installed program
+// serves every course; a program copied into its folder finds the folder itself.
+QString programFolder()
+{
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype at = args.indexOf(QStringLiteral("--program-folder"));
+    if (at >= 0 && at + 1 < args.size())
+        return QDir(args[at + 1]).absolutePath();
+    return QCoreApplication::applicationDirPath();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -25,7 +41,9 @@ int main(int argc, char* argv[])
     vc::SystemRandom random;
     vc::QtMessageService messages;
     vc::ProcessLauncher launcher;
-    vc::LockFileInstanceGuard instance(QCoreApplication::applicationFilePath());
+    const QString folder = programFolder();
+    // One run per course: the guard belongs to the program folder, not to the shared program.
+    vc::LockFileInstanceGuard instance(folder + QStringLiteral("/vocarimo"));
     vc::QtSoundPlayer sound;
     vc::QtVoiceFactory voices;
     vc::SystemPrintService printing(&clock);
@@ -36,6 +54,6 @@ int main(int argc, char* argv[])
     // Runs that cannot reach the shared folder wait here, on this computer.
     state->LocalDataFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 
-    vc::startProgram(*state, navigator, QCoreApplication::applicationDirPath());
+    vc::startProgram(*state, navigator, folder);
     return app.exec();
 }

@@ -183,7 +183,7 @@ Plan planSchool(const SchoolJob& job, const Installation& installation)
                                .number(0).number(0).number(0).number(0)
                                .line();
     plan.files.push_back({data + QStringLiteral("共通データ.txt"), cp932Lines({common}, QStringLiteral("共通データ.txt")),
-                          false, PlannedFile::IfExists::Refuse, QStringLiteral("学校の設定")});
+                          false, PlannedFile::IfExists::Refuse, QStringLiteral("学校の設定"), {}});
 
     const QDir sounds(installation.soundFolder);
     const QStringList cues = sounds.entryList(QDir::Files, QDir::Name);
@@ -193,7 +193,7 @@ Plan planSchool(const SchoolJob& job, const Installation& installation)
     plan.folders << soundFolder;
     for (const QString& cue : cues)
         plan.files.push_back({soundFolder + u'/' + cue, readInput(sounds.filePath(cue)), false,
-                              PlannedFile::IfExists::Refuse, QStringLiteral("音")});
+                              PlannedFile::IfExists::Refuse, QStringLiteral("音"), {}});
     return plan;
 }
 
@@ -304,7 +304,7 @@ Plan planRoster(const RosterJob& job)
     Plan plan;
     plan.folders << withoutSlash(data);
     plan.files.push_back({data + QStringLiteral("新名簿.txt"), cp932Lines(out, QStringLiteral("新名簿.txt")), false,
-                          PlannedFile::IfExists::Refuse, QStringLiteral("名簿 %1人").arg(out.size())});
+                          PlannedFile::IfExists::Refuse, QStringLiteral("名簿 %1人").arg(out.size()), {}});
     return plan;
 }
 
@@ -404,9 +404,10 @@ Plan planCourse(const CourseJob& job, const Installation& installation)
 
     Plan plan;
     plan.folders << program << parent + QStringLiteral("/起動");
-    auto add = [&plan](const QString& path, QByteArray bytes, const QString& what, bool executable = false,
-                       PlannedFile::IfExists ifExists = PlannedFile::IfExists::Refuse) {
-        plan.files.push_back({path, std::move(bytes), executable, ifExists, what});
+    QString refusal;  // for the shared course files
+    auto add = [&plan, &refusal](const QString& path, QByteArray bytes, const QString& what, bool executable = false,
+                                 PlannedFile::IfExists ifExists = PlannedFile::IfExists::Refuse) {
+        plan.files.push_back({path, std::move(bytes), executable, ifExists, what, refusal});
     };
 
     add(program + QStringLiteral("/vocarimo"), utf8Lines(launcherScript(installation.program)), QStringLiteral("起動用"), true);
@@ -439,6 +440,9 @@ Plan planCourse(const CourseJob& job, const Installation& installation)
 
     if (!job.join) {
         plan.folders << course;
+        refusal = QStringLiteral("データフォルダに教材フォルダ「%1」が既にあります。ほかのコンピュータで作った教材なら"
+                                 "「このコンピュータを加える」（--join）を、作り直すなら「既にあるファイルを置き換える」"
+                                 "（--replace）を選んでください。").arg(course);
         add(course + QStringLiteral("/出題形式.csv"),
             cp932Lines(formatLines(job.threeLevels, job.choices, job.tiles), QStringLiteral("出題形式.csv")),
             QStringLiteral("出題形式"));
@@ -452,6 +456,7 @@ Plan planCourse(const CourseJob& job, const Installation& installation)
             QStringLiteral("お知らせ"));
         add(course + QStringLiteral("/PageSeisekisita.htm"), cp932Lines(resultsNoticePage(), QStringLiteral("PageSeisekisita.htm")),
             QStringLiteral("成績のお知らせ"));
+        refusal.clear();
     }
     if (!job.desktopFolder.isEmpty()) {
         plan.folders << withoutSlash(job.desktopFolder);

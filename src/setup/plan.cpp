@@ -20,6 +20,8 @@ void checkPlan(const Plan& plan, bool replace)
         const QFileInfo info(f.path);
         if (info.isDir())
             throw SetupError(QStringLiteral("「%1」はフォルダです。ファイルを書けません。").arg(f.path));
+        if (info.exists() && f.ifExists == PlannedFile::IfExists::Refuse && !replace && !f.refusal.isEmpty())
+            throw SetupError(f.refusal);
         if (info.exists() && f.ifExists == PlannedFile::IfExists::Refuse && !replace)
             throw SetupError(QStringLiteral("「%1」は既にあります。置き換えるときは「既にあるファイルを置き換える」"
                                             "（--replace）を選んでください。")

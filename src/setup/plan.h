@@ -18,7 +18,8 @@ struct PlannedFile {
     QByteArray bytes;
     bool executable = false;
     IfExists ifExists = IfExists::Refuse;
-    QString what;  // a few words for the summary: "名簿", "教材の設定", …
+    QString what;     // a few words for the summary: "名簿", "教材の設定", …
+    QString refusal;  // what to tell when it exists, if more than the plain refusal
 };
 
 struct Plan {

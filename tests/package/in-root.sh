@@ -44,6 +44,20 @@ press() { # window-title key… : gives the window the keyboard, then the keys
   xdotool key --delay 150 "$@"
 }
 
+# Message boxes take their window's title: while more than one window has the
+# title, the newest is a box, answered with Return.
+answer_boxes() {
+  local ids
+  for _ in $(seq 10); do
+    ids="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)"
+    [ "$(wc -l <<<"$ids")" -le 1 ] && return 0
+    xdotool windowfocus --sync "$(tail -n 1 <<<"$ids")" 2>/dev/null
+    sleep 0.3
+    xdotool key Return
+    sleep 1
+  done
+}
+
 records() { stat -c %s "$data/単語/成績累積データ.dat" 2>/dev/null || echo 0; }
 
 if [ "$phase" = install ]; then
@@ -95,9 +109,13 @@ program=$!
 if window "名前の選択" 60 >/dev/null; then ok "name selection opens ($phase)"; else bad "name selection opens ($phase)"; fi
 if [ "$phase" = install ]; then
   before=$(records)
+  sleep 3  # the list is filled once the window is up
+  # Below the list's first line (a rule) the first name: 石井 美咲, number 2
+  # (the higher grade comes first).
   press "名前の選択" Down Return
   if window "中学英単語" 20 >/dev/null; then ok "level screen after picking a name"; else bad "level screen after picking a name"; fi
   sleep 2
+  answer_boxes "中学英単語"  # the first visit's hint
   press "中学英単語" 1
   # Every answer of the test course is "cat".
   for _ in $(seq 30); do
@@ -111,8 +129,8 @@ if [ "$phase" = install ]; then
   after=$(records)
   check "one 44-byte record stored" test "$after" -eq $((before + 44))
   export_out="$(vocarimo-results export "$data/単語" 2>&1)"
-  # Record 1: student number 1 (the first name of the list) on level 1.
-  check "the record is the student's, on level 1" awk -F, 'NR == 2 && $6 == 1 && $7 == 1 { found = 1 } END { exit !found }' <<<"$export_out"
+  # Record 1: student number 2 on level 1.
+  check "the record is the student's, on level 1" awk -F, 'NR == 2 && $6 == 2 && $7 == 1 { found = 1 } END { exit !found }' <<<"$export_out"
   echo "$export_out" | tail -n 2
   kill $program 2>/dev/null; wait $program 2>/dev/null
   # Leaving from the name selection opens the program menu with both courses.

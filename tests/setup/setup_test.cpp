@@ -101,7 +101,7 @@ TEST_F(SetupJobs, ASchoolSetUpByTheJobsStartsInTheProgram)
 {
     school();
     const QString roster = input(QStringLiteral("名簿.csv"),
-                                 utf8(QStringLiteral("\xEF\xBB\xBF名前,学年,番号,状態\n青木 翔太,小3,12,\n石井 美咲,中1,7,2\n\"上田, 大輝\",高2,30,1\n")));
+                                 QByteArray("\xEF\xBB\xBF") + utf8(QStringLiteral("名前,学年,番号,状態\n青木 翔太,小3,12,\n石井 美咲,中1,7,2\n\"上田, 大輝\",高2,30,1\n")));
     applyPlan(planRoster({data, roster, kToday}), false);
     auto job = course(QStringLiteral("単語"),
                       input(QStringLiteral("words.csv"), utf8(QStringLiteral("L1,りんご,apple\nL1,本,book\nL2,ねこ,cat\nL2,犬,dog\nL2,学校,school\n"))),

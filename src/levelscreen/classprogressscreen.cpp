@@ -136,6 +136,7 @@ ClassProgressScreen::ClassProgressScreen(AppState& state, QWidget* parent) : QWi
     table->setSortingEnabled(true);
     tableLayout->addWidget(table);
     layout->addWidget(tableArea_, 1);
+    tableArea_->installEventFilter(this);
 
     report = new ReportPanel(state_, tableArea_);
     report->gradeFilter = [this] { return gradeFilter->currentText(); };
@@ -230,11 +231,12 @@ void ClassProgressScreen::rebuild()
     shownCount->setText(QStringLiteral("%1人").arg(model_->rowCount()));
 }
 
-void ClassProgressScreen::resizeEvent(QResizeEvent* event)
+// The report covers the table wherever the layout puts it.
+bool ClassProgressScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    if (report && tableArea_)
+    if (watched == tableArea_ && event->type() == QEvent::Resize && report)
         report->setGeometry(tableArea_->rect());
+    return QWidget::eventFilter(watched, event);
 }
 
 void ClassProgressScreen::gradeFilter_Click()

@@ -51,7 +51,7 @@ public:
     void setExportFolder(const QString& folder) { exportFolder_ = folder; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildLegend();

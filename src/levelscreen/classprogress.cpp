@@ -234,8 +234,8 @@ const std::vector<ProgressLegendEntry>& progressLegend()
     static const std::vector<ProgressLegendEntry> legend{
         {kClearedMark, QStringLiteral("合格（判定期間内）"), kClearedColour},
         {kPractisedMark + QStringLiteral("3/25"), QStringLiteral("練習中（判定期間の回数/点）"), kPractisedColour},
-        {kOverMark, QStringLiteral("やりすぎ（練習しすぎ）"), kOverColour},
-        {QString(), QStringLiteral("空欄＝まだ練習していない"), kNotPractisedColour},
+        {kOverMark, QStringLiteral("やりすぎ"), kOverColour},
+        {QString(), QStringLiteral("まだ練習していない"), kNotPractisedColour},
     };
     return legend;
 }

@@ -93,10 +93,11 @@ void drawHeading(DrawingSurface& surface, const PageContext& c)
     double x = 0;
     const double box = kBodyPoints * kTwipsPerPoint;
     for (const ProgressLegendEntry& e : progressLegend()) {
-        fill(surface, x, kLegendTop, 2.5 * box, box, e.colour);
-        surface.drawRectangle(x, kLegendTop, x + 2.5 * box, kLegendTop + box, kGridColour);
-        printAt(surface, x + (2.5 * box - surface.textWidth(e.mark)) / 2, kLegendTop, e.mark);
-        x += 2.5 * box + 80;
+        const double w = std::max(2.5 * box, surface.textWidth(e.mark) + 2 * kCellPadding);
+        fill(surface, x, kLegendTop, w, box, e.colour);
+        surface.drawRectangle(x, kLegendTop, x + w, kLegendTop + box, kGridColour);
+        printAt(surface, x + (w - surface.textWidth(e.mark)) / 2, kLegendTop, e.mark);
+        x += w + 80;
         printAt(surface, x, kLegendTop, e.text);
         x += surface.textWidth(e.text) + 300;
     }

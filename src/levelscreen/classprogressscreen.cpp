@@ -193,10 +193,8 @@ QWidget* ClassProgressScreen::buildLegend()
         row->addWidget(text);
         row->addSpacing(14);
     }
-    auto* counts = new QLabel(QStringLiteral("見出しの「合格○人」は、表に出ている生徒のうちそのレベルに合格した人数"), legend);
-    counts->setFont(uiFont(13));
-    row->addWidget(counts);
     row->addStretch(1);
+    legend->setToolTip(QStringLiteral("見出しの「合格○人」は、表に出ている生徒のうちそのレベルに合格した人数"));
     return legend;
 }
 

@@ -3,6 +3,7 @@
 #include "admin/frmdata.h"
 #include "drill/mainfrm.h"
 #include "flashcards/frmfrush.h"
+#include "levelscreen/classprogressscreen.h"
 #include "levelscreen/seisekitime1.h"
 #include "platform/qtscreenscale.h"
 #include "records/frmsyuuryou.h"
@@ -82,6 +83,13 @@ void AppNavigator::openFlashCards()
     replace(screen);
     screen->Form_Load();
     showMainScreen(screen);
+}
+
+void AppNavigator::openClassProgress()
+{
+    auto* screen = new ClassProgressScreen(state_);
+    replace(screen);
+    screen->Form_Load();
 }
 
 void AppNavigator::quitProgram(int status)

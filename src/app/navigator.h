@@ -22,6 +22,7 @@ public:
     void openResultsAdmin() override;
     void openStandardsEditor() override;
     void openFlashCards() override;
+    void openClassProgress() override;
     void quitProgram(int status) override;
     QWidget* current() const { return current_; }
     bool quitting() const { return quitting_; }

@@ -122,14 +122,17 @@ void ReportPanel::prepare(const QStringList& students, int levelCount)
     reportStudent = state_.CurrentStudentNumber;
 }
 
-void ReportPanel::Command17_Click()
+void ReportPanel::Command17_Click() { showReportOf(state_.CurrentStudentNumber, 1); }
+
+void ReportPanel::showReportOf(qint16 student, int firstLevel)
 {
-    reportStudent = state_.CurrentStudentNumber;
+    reportStudent = student;
     List2->hide();
     Command25->show();
     List2->clearSelection();
     List3->clearSelection();
-    for (int i = 0; i < std::min(3, List3->count()); ++i)
+    const int first = std::clamp(firstLevel - 1, 0, std::max(0, List3->count() - 3));
+    for (int i = first; i < std::min(first + 3, List3->count()); ++i)
         List3->item(i)->setSelected(true);
     baseFontSize = 6;
     Command21_Click(0);

@@ -45,6 +45,9 @@ public:
     void prepare(const QStringList& students, int levelCount);
 
     void Command17_Click();  // "グラフ" on the level screen
+    // The report of one student on the panel, as "グラフ" draws the own one:
+    // three levels from `firstLevel` on (the last three near the end).
+    void showReportOf(qint16 student, int firstLevel);
     void Command25_Click();
     void List2_Click();
     void List3_Click();

@@ -226,14 +226,15 @@ void seisekitime1::buildPanels()
     // The teacher panel.
     Picture7 = new QFrame(mainPanel_);
     Picture7->setObjectName(QStringLiteral("Picture7"));
-    Picture7->setGeometry(over.x() + over.width() / 2 - 200, over.y() + 60, 400, 220);
+    Picture7->setGeometry(over.x() + over.width() / 2 - 200, over.y() + 60, 400, 280);
     static_cast<QFrame*>(Picture7)->setFrameShape(QFrame::Box);
     setBackColor(Picture7, 0xF0E8E0);
     auto* teacherLayout = new QVBoxLayout(Picture7);
     teacherLayout->setContentsMargins(24, 20, 24, 20);
     teacherLayout->setSpacing(14);
-    const QString teacherCaptions[2] = {QStringLiteral("データ変更"), QStringLiteral("合格タイムデータ変更")};
-    for (int i = 0; i < 2; ++i) {
+    const QString teacherCaptions[3] = {QStringLiteral("データ変更"), QStringLiteral("合格タイムデータ変更"),
+                                        QStringLiteral("クラスの進み具合")};
+    for (int i = 0; i < 3; ++i) {
         auto* button = makeButton(Picture7, indexed("Command10", i), teacherCaptions[i], 18);
         button->setProperty("index", i);
         button->setMinimumHeight(44);
@@ -707,6 +708,12 @@ void seisekitime1::Command10_Click(int index)
         state_.services.navigator->openResultsAdmin();
     else if (state_.services.navigator && index == 1)
         state_.services.navigator->openStandardsEditor();
+    else if (state_.services.navigator && index == 2) {
+        // The progress table starts from the filter chosen here, and so does
+        // this screen when the teacher comes back.
+        state_.SelectedGradeFilter = Combo1->currentText();
+        state_.services.navigator->openClassProgress();
+    }
 }
 
 void seisekitime1::Command12_Click() { Picture7->hide(); }

@@ -89,7 +89,7 @@ public:
     QPushButton* Command18 = nullptr;         // hides the report panel
     QTextBrowser* WebBrowser2 = nullptr;
     QWidget* Picture7 = nullptr;              // teacher panel
-    std::array<QPushButton*, 2> Command10{};  // "データ変更", "合格タイムデータ変更"
+    std::array<QPushButton*, 3> Command10{};  // "データ変更", "合格タイムデータ変更", "クラスの進み具合"
     QPushButton* Command12 = nullptr;         // hides the teacher panel
     QWidget* Picture4 = nullptr;              // overview panel
     QListWidget* List6 = nullptr;

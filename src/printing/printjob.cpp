@@ -84,7 +84,8 @@ void PrintJob::setCopyCount(int copies)
         printer_->setCopyCount(copyCount());
 }
 
-// The page is A4 portrait from the start; other sizes are not used.
+// The page is A4 in the orientation the job was started with: the printer
+// cannot turn its pages once drawing has begun.
 void PrintJob::setPaperSize(int code) { DrawingSurface::setPaperSize(code); }
 void PrintJob::setOrientation(int code) { DrawingSurface::setOrientation(code); }
 
@@ -116,7 +117,7 @@ SystemPrintService::SystemPrintService(const Clock* clock, Target target, QStrin
 {
 }
 
-std::unique_ptr<PrintJob> SystemPrintService::startJob(const QString& what)
+std::unique_ptr<PrintJob> SystemPrintService::startJob(const QString& what, PageOrientation orientation)
 {
     std::unique_ptr<PrintJob> job(new PrintJob);
     const QPrinterInfo printerInfo = target_ == Target::DefaultPrinterOrPdf ? QPrinterInfo::defaultPrinter() : QPrinterInfo();
@@ -141,16 +142,18 @@ std::unique_ptr<PrintJob> SystemPrintService::startJob(const QString& what)
         job->printer_->setPageMargins(QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm), QPageLayout::Millimeter);
     }
     job->printer_->setPageSize(QPageSize(QPageSize::A4));
-    job->printer_->setPageOrientation(QPageLayout::Portrait);
+    const bool landscape = orientation == PageOrientation::Landscape;
+    job->printer_->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    job->DrawingSurface::setOrientation(landscape ? kOrientationLandscape : kOrientationPortrait);
     job->printer_->setDocName(what);
     job->open();
     return job;
 }
 
-QSizeF pdfDrawableArea()
+QSizeF pdfDrawableArea(PageOrientation orientation)
 {
     // The page layout the PDF printer gets, measured as the job measures it.
-    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+    const QPageLayout layout(QPageSize(QPageSize::A4), orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                              QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm), QPageLayout::Millimeter);
     return layout.paintRect(QPageLayout::Point).size() * kTwipsPerPoint;
 }

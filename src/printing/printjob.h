@@ -58,14 +58,16 @@ private:
     PrintOutcome outcome_;
 };
 
+enum class PageOrientation { Portrait, Landscape };
+
 // Starts print jobs. Injected, so tests and machines without a printer write PDFs.
 class PrintService {
 public:
     virtual ~PrintService() = default;
-    // A new A4 portrait document; `what` names what is printed (it goes into
-    // the PDF's file name). Drawing on a job that could not start draws
-    // nothing, and its endDocument() reports the failure.
-    virtual std::unique_ptr<PrintJob> startJob(const QString& what) = 0;
+    // A new A4 document, portrait unless asked; `what` names what is printed
+    // (it goes into the PDF's file name). Drawing on a job that could not
+    // start draws nothing, and its endDocument() reports the failure.
+    virtual std::unique_ptr<PrintJob> startJob(const QString& what, PageOrientation orientation = PageOrientation::Portrait) = 0;
     // The drawable area of the pages a job would print, in twips: the size a
     // preview picture takes so that both lay out alike.
     virtual QSizeF drawableArea() const = 0;
@@ -76,7 +78,7 @@ public:
     enum class Target { DefaultPrinterOrPdf, PdfOnly };
     // `clock` dates the PDF names; `pdfFolder` empty means the documents folder's "Vocarimo".
     explicit SystemPrintService(const Clock* clock, Target target = Target::DefaultPrinterOrPdf, QString pdfFolder = {});
-    std::unique_ptr<PrintJob> startJob(const QString& what) override;
+    std::unique_ptr<PrintJob> startJob(const QString& what, PageOrientation orientation = PageOrientation::Portrait) override;
     QSizeF drawableArea() const override;
 
 private:
@@ -86,7 +88,7 @@ private:
 };
 
 // The drawable area of the PDFs' pages: A4 with a 10 mm border.
-QSizeF pdfDrawableArea();
+QSizeF pdfDrawableArea(PageOrientation orientation = PageOrientation::Portrait);
 
 // QStandardPaths' documents folder + "/Vocarimo".
 QString defaultPdfFolder();

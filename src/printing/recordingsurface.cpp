@@ -61,8 +61,10 @@ void RecordingSurface::drawPoint(double x, double y, unsigned colour)
     operations.push_back(op);
 }
 
-double RecordingSurface::innerWidth() const { return kA4WidthTwips - 2 * kBorderTwips; }
-double RecordingSurface::innerHeight() const { return kA4HeightTwips - 2 * kBorderTwips; }
+double RecordingSurface::innerWidth() const { return pageWidth() - 2 * kBorderTwips; }
+double RecordingSurface::innerHeight() const { return pageHeight() - 2 * kBorderTwips; }
+double RecordingSurface::pageWidth() const { return orientation() == kOrientationLandscape ? kA4HeightTwips : kA4WidthTwips; }
+double RecordingSurface::pageHeight() const { return orientation() == kOrientationLandscape ? kA4WidthTwips : kA4HeightTwips; }
 
 void RecordingSurface::clear() { operations.push_back(make(Kind::Clear)); }
 

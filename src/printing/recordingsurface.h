@@ -6,7 +6,8 @@
 namespace vc {
 
 // A surface that keeps every operation instead of drawing, for tests and
-// benchmarks. Its page is A4 with a 10 mm border, like the PDF; a character
+// benchmarks. Its page is A4 with a 10 mm border, like the PDF (turned when
+// its orientation is landscape); a character
 // is measured as wide as its font size (half that for half-width characters)
 // and every text as high as the font size.
 class RecordingSurface : public DrawingSurface {
@@ -31,8 +32,8 @@ public:
     void drawPoint(double x, double y, unsigned colour = kBlack) override;
     double innerWidth() const override;
     double innerHeight() const override;
-    double pageWidth() const override { return kA4WidthTwips; }
-    double pageHeight() const override { return kA4HeightTwips; }
+    double pageWidth() const override;
+    double pageHeight() const override;
     void clear() override;
     void newPage() override;
     void endDocument() override;

@@ -12,6 +12,7 @@ inline constexpr double kA4HeightTwips = 16838;  // 297 mm
 // The paper size and orientation codes the printing callers use.
 inline constexpr int kPaperA4 = 9;
 inline constexpr int kOrientationPortrait = 1;
+inline constexpr int kOrientationLandscape = 2;
 
 // Colours 0xBBGGRR, as everywhere in the data.
 inline constexpr unsigned kBlack = 0x000000;
@@ -78,7 +79,7 @@ public:
     // Paper only; set before the first drawing. A preview remembers them.
     virtual void setCopyCount(int copies) { copies_ = copies < 1 ? 1 : copies; }
     int copyCount() const { return copies_; }
-    // A4 (9) and portrait (1) are the only ones the program uses.
+    // A4 (9) is the only paper the program uses; portrait (1) or landscape (2).
     virtual void setPaperSize(int code) { paperSize_ = code; }
     virtual void setOrientation(int code) { orientation_ = code; }
     int paperSize() const { return paperSize_; }

@@ -83,34 +83,53 @@ QString sortKeyLine(const ListedStudent& student, const QString& line)
     return year + line + u'*' + QString::number(student.number);
 }
 
-NameList composeNameList(const std::vector<ListedStudent>& students, const std::vector<NameListFigures>& figures,
-                         DisplayMode mode, const QString& filter, int schoolYear)
+std::vector<size_t> nameListOrder(const std::vector<ListedStudent>& students, const std::vector<NameListFigures>& figures,
+                                  DisplayMode mode)
 {
-    struct Row {
-        QString key;
-        QString line;
-        const ListedStudent* student;
-    };
-    std::vector<Row> rows;
-    rows.reserve(students.size());
+    std::vector<QString> keys;
+    keys.reserve(students.size());
     const NameListFigures none;
     for (const ListedStudent& s : students) {
         const size_t n = static_cast<size_t>(s.number);
-        const QString line = nameListLine(s, mode, n < figures.size() ? figures[n] : none);
-        rows.push_back({sortKeyLine(s, line), line, &s});
+        keys.push_back(sortKeyLine(s, nameListLine(s, mode, n < figures.size() ? figures[n] : none)));
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return listOrderLess(a.key, b.key); });
+    std::vector<size_t> order(students.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return listOrderLess(keys[a], keys[b]); });
+    return order;
+}
 
+NameList composeNameList(const std::vector<ListedStudent>& students, const std::vector<NameListFigures>& figures,
+                         DisplayMode mode, const QString& filter, int schoolYear)
+{
     NameList list;
     list.List1.append(kNameListFirstRow);
-    for (const Row& r : rows) {
-        list.List2.append(r.key);
-        if (!passesGradeFilter(filter, gradeNumber(schoolYear, r.student->birthYear)))
+    const NameListFigures none;
+    for (size_t k : nameListOrder(students, figures, mode)) {
+        const ListedStudent& s = students[k];
+        const size_t n = static_cast<size_t>(s.number);
+        const QString line = nameListLine(s, mode, n < figures.size() ? figures[n] : none);
+        list.List2.append(sortKeyLine(s, line));
+        if (!passesGradeFilter(filter, gradeNumber(schoolYear, s.birthYear)))
             continue;
-        list.List1.append(r.line);
-        list.List3.append(r.line + u'*' + QString::number(r.student->number));
+        list.List1.append(line);
+        list.List3.append(line + u'*' + QString::number(s.number));
     }
     return list;
+}
+
+NameListFigures studentFigures(const Statistics& statistics, int student)
+{
+    NameListFigures f;
+    for (int level = 1; level <= kMaxLevel; ++level) {
+        const LevelFigures& l = statistics.at(level, student);
+        f.todayRuns += std::llround(l.todayRuns);
+        f.todayPoints += l.todayPoints;
+        f.validRuns += l.validRuns;
+        f.totalPoints += l.totalPoints;
+    }
+    return f;
 }
 
 std::vector<NameListFigures> nameListFigures(AppState& state)
@@ -120,16 +139,8 @@ std::vector<NameListFigures> nameListFigures(AppState& state)
         return figures;
     computeStatistics(state.paths.CourseFolder, state.standards, *state.services.clock, state.loadedResults,
                       state.statistics);
-    for (int level = 1; level <= kMaxLevel; ++level) {
-        for (int student = 1; student <= kMaxStudent; ++student) {
-            const LevelFigures& l = state.statistics.at(level, student);
-            NameListFigures& f = figures[static_cast<size_t>(student)];
-            f.todayRuns += std::llround(l.todayRuns);
-            f.todayPoints += l.todayPoints;
-            f.validRuns += l.validRuns;
-            f.totalPoints += l.totalPoints;
-        }
-    }
+    for (int student = 1; student <= kMaxStudent; ++student)
+        figures[static_cast<size_t>(student)] = studentFigures(state.statistics, student);
     return figures;
 }
 

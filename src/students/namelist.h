@@ -8,6 +8,7 @@
 namespace vc {
 
 struct AppState;
+class Statistics;
 
 // Which two figures each line of the name list shows.
 enum class DisplayMode {
@@ -45,6 +46,15 @@ struct NameList {
 };
 
 inline const QString kNameListFirstRow = QStringLiteral("－－－－－－");
+
+// The student's four figures summed over levels 1..100.
+NameListFigures studentFigures(const Statistics& statistics, int student);
+
+// Positions in `students` in the name list's order: by SortKeyLine of the
+// mode's line (birth year, oldest first, then class label and name, in the
+// program's list order), equal keys in the order given.
+std::vector<size_t> nameListOrder(const std::vector<ListedStudent>& students, const std::vector<NameListFigures>& figures,
+                                  DisplayMode mode);
 
 // Orders the listed students by SortKeyLine (birth year, oldest first, then
 // class label and name, in the program's list order) and keeps those

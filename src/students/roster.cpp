@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "startup/appstate.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vc {
@@ -225,6 +226,22 @@ std::vector<ListedStudent> nameSelectionPass(AppState& state)
         students.push_back({rec.StudentNumber, trimSpaces(rec.name), rec.BirthYear, shortClassLabel(grade), gradeValue(grade)});
     }
     roster.ListedCount = n;
+    return students;
+}
+
+std::vector<ListedStudent> listedStudents(const Roster& roster)
+{
+    std::vector<ListedStudent> students;
+    const int count = std::clamp(roster.ListedCount, 0, kMaxStudent);
+    students.reserve(static_cast<size_t>(count));
+    for (int k = 1; k <= count; ++k) {
+        const qint16 number = roster.ListedNumbers[static_cast<size_t>(k)];
+        if (number < 0 || number > kMaxStudent)
+            continue;
+        const size_t n = static_cast<size_t>(number);
+        const int grade = gradeNumber(roster.SchoolYear, roster.StudentBirthYears[n]);
+        students.push_back({number, trimSpaces(roster.StudentNames[n]), roster.StudentBirthYears[n], shortClassLabel(grade), gradeValue(grade)});
+    }
     return students;
 }
 

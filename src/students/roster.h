@@ -8,6 +8,7 @@ namespace vc {
 
 struct AppState;
 struct DataPaths;
+struct Roster;
 
 constexpr int kRosterNameWidth = 20;
 
@@ -66,6 +67,10 @@ struct ListedStudent {
 // is 1) in file order. Throws DataError as readRoster, or when more than 5000
 // students would be listed; the roster values are untouched then.
 std::vector<ListedStudent> nameSelectionPass(AppState& state);
+
+// The students the last name-selection pass listed (ListedNumbers), from the
+// roster tables, in that order; numbers outside 0..5000 are passed over.
+std::vector<ListedStudent> listedStudents(const Roster& roster);
 
 // For the results views: refreshes every student's name (spaces removed),
 // birth year and stored class label, then replaces `list` with one entry per

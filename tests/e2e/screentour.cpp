@@ -1,12 +1,15 @@
 // Walks through the program on an installed school as a student does and
 // saves pictures of the whole display at each screen: the name selection,
 // the level screen, a message box over it, the drill, the end of the drill,
-// the flash cards and the teacher's two screens. Run it under a window manager at the display sizes to check (see
+// the flash cards, the teacher's two screens and the class progress table
+// with a student's report over it. Run it under a window manager at the display sizes to check (see
 // scripts/screenshots); it uses the program's own screen scale.
 // Usage: screen-tour <folder for the pictures> <program folder>
 #include "app/navigator.h"
 #include "app/program.h"
 #include "drill/mainfrm.h"
+#include "levelscreen/classprogress.h"
+#include "levelscreen/classprogressscreen.h"
 #include "levelscreen/seisekitime1.h"
 #include "platform/clock.h"
 #include "platform/process.h"
@@ -175,5 +178,16 @@ int main(int argc, char** argv)
         std::printf("screen not exposed\n");
     describe("standards editor");
     shoot(QStringLiteral("8-standards"));
+    navigator.openClassProgress();
+    auto* progress = qobject_cast<vc::ClassProgressScreen*>(navigator.current());
+    if (!progress || !QTest::qWaitForWindowExposed(progress))
+        std::printf("class progress not exposed\n");
+    describe("class progress");
+    shoot(QStringLiteral("9-classprogress"));
+    if (progress) {
+        progress->table_Click(0, vc::kProgressTotals);
+        describe("class progress report");
+        shoot(QStringLiteral("10-classprogress-report"));
+    }
     return 0;
 }

@@ -578,10 +578,10 @@ TEST_F(LevelScreen, ReportPanelShowsTheGraphAndPrintsOnePdfPerStudent)
 // Counts the jobs it starts and hands them to a PDF-only service writing into `folder`.
 struct CountingPrintService : PrintService {
     CountingPrintService(const Clock* clock, const QString& folder) : pdf(clock, SystemPrintService::Target::PdfOnly, folder) {}
-    std::unique_ptr<PrintJob> startJob(const QString& what) override
+    std::unique_ptr<PrintJob> startJob(const QString& what, PageOrientation orientation) override
     {
         ++started;
-        return pdf.startJob(what);
+        return pdf.startJob(what, orientation);
     }
     QSizeF drawableArea() const override { return pdf.drawableArea(); }
     SystemPrintService pdf;

@@ -20,7 +20,11 @@ display() {
   Xvfb :5 -screen 0 1366x768x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
   xvfb=$!
   export DISPLAY=:5
-  for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && return 0; sleep 0.2; done
+  # Up when its socket is there and a client gets an answer; slow on a busy machine.
+  for _ in $(seq 300); do
+    [ -S /tmp/.X11-unix/X5 ] && xdotool getmouselocation >/dev/null 2>&1 && return 0
+    sleep 0.2
+  done
   return 1
 }
 

@@ -44,6 +44,8 @@ ViewPanel::ViewPanel(QWidget* parent) : QWidget(parent)
     Command17 = makeButton(this, QStringLiteral("Command17"), QStringLiteral("グラフ"), QRect(684, 2, 90, 28), 15);
     Command17->hide();
 
+    // Each option keeps its caption's width in its cell: the accessibility
+    // bus reports an option button by its caption, not by the button.
     auto* kinds = new QWidget(this);
     kinds->setObjectName(QStringLiteral("viewKinds"));
     kinds->setGeometry(0, 36, 340, 32);
@@ -56,7 +58,7 @@ ViewPanel::ViewPanel(QWidget* parent) : QWidget(parent)
         option->setProperty("index", k);
         option->setFont(uiFont(15));
         kindGroup->addButton(option, k);
-        kindLayout->addWidget(option);
+        kindLayout->addWidget(option, 0, Qt::AlignLeft);
         onChosen(option, this, [this, k] { emit kindChosen(k); });
         Option2[static_cast<size_t>(k)] = option;
     }
@@ -73,7 +75,7 @@ ViewPanel::ViewPanel(QWidget* parent) : QWidget(parent)
         option->setProperty("index", j);
         option->setFont(uiFont(15));
         orderGroup->addButton(option, j);
-        orderLayout->addWidget(option);
+        orderLayout->addWidget(option, 0, Qt::AlignLeft);
         onChosen(option, this, [this, j] { emit orderChosen(j); });
         Option1[static_cast<size_t>(j)] = option;
     }

@@ -176,7 +176,7 @@ void FrmFrush::buildCards()
         auto* option = new QRadioButton(modes[i], Picture1);
         option->setObjectName(QStringLiteral("Option1_%1").arg(i));
         option->setFont(uiFont(16));
-        option->setGeometry(12, 8 + (i - 1) * 36, 270, 32);
+        placeAtCaption(option, QRect(12, 8 + (i - 1) * 36, 270, 32));
         Option1[static_cast<size_t>(i)] = option;
         onChosen(option, this, [this, i] { Option1_Click(i); });
     }
@@ -187,7 +187,7 @@ void FrmFrush::buildCards()
         auto* option = new QRadioButton(speeds[i], Picture2);
         option->setObjectName(QStringLiteral("Option2_%1").arg(i));
         option->setFont(uiFont(16));
-        option->setGeometry(12 + (i % 2) * 140, 14 + (i / 2) * 50, 130, 36);
+        placeAtCaption(option, QRect(12 + (i % 2) * 140, 14 + (i / 2) * 50, 130, 36));
         Option2[static_cast<size_t>(i)] = option;
         onChosen(option, this, [this, i] { Option2_Click(i); });
     }

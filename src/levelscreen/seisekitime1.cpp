@@ -4,14 +4,16 @@
 #include "drill/drillsession.h"
 #include "drill/runstate.h"
 #include "levelscreen/levelcolumn.h"
+#include "levelscreen/overviewpanel.h"
 #include "levelscreen/reportpanel.h"
+#include "levelscreen/teacherpanel.h"
+#include "levelscreen/viewpanel.h"
 #include "platform/qtfonts.h"
 #include "platform/qtscreenscale.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/listorder.h"
 #include "platform/messages.h"
-#include "platform/qtchoice.h"
 #include "platform/twips.h"
 #include "startup/appstate.h"
 #include "startup/navigator.h"
@@ -19,13 +21,11 @@
 #include "students/noticepage.h"
 #include "students/roster.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,13 +44,6 @@
 namespace vc {
 namespace {
 
-// Checks an option without running its handler: the code calls that itself.
-void checkQuietly(QAbstractButton* option)
-{
-    const QSignalBlocker quiet(option);
-    option->setChecked(true);
-}
-
 // Layout of the main panel in pixels; the columns area is 14592 twips wide.
 constexpr int kPanelWidth = 1024;
 constexpr int kPanelHeight = 748;
@@ -67,8 +60,6 @@ constexpr int kButtonHeight = 30;
 constexpr int kLineHeight = 18;
 constexpr int kLinesTop = kButtonTop + kButtonHeight + 2;
 constexpr int kListTop = kLinesTop + 7 * (kLineHeight + 1);
-
-const QString kNotReady = QStringLiteral("この機能は準備中です。");
 
 QLabel* makeLabel(QWidget* parent, const QString& name, int pixels, bool bold = false)
 {
@@ -105,7 +96,21 @@ seisekitime1::seisekitime1(AppState& state, QWidget* parent) : QWidget(parent), 
     columnsArea_->setObjectName(QStringLiteral("columnsArea"));
     columnsArea_->setGeometry(kColumnsLeft, kColumnsTop, twipsToPixels(kColumnsAreaTwips), kColumnsHeight);
 
-    buildViewsPanel();
+    // The view selectors, below the columns.
+    views_ = new ViewPanel(mainPanel_);
+    views_->move(kColumnsLeft, kViewsTop);
+    Label5 = views_->Label5;
+    Combo1 = views_->Combo1;
+    Combo2 = views_->Combo2;
+    Command17 = views_->Command17;
+    Option2 = views_->Option2;
+    Picture1 = views_->Picture1;
+    Option1 = views_->Option1;
+    connect(views_, &ViewPanel::kindChosen, this, &seisekitime1::Option2_Click);
+    connect(views_, &ViewPanel::orderChosen, this, &seisekitime1::Option1_Click);
+    connect(views_, &ViewPanel::gradeChosen, this, &seisekitime1::Combo1_Click);
+    connect(views_, &ViewPanel::periodChosen, this, &seisekitime1::Combo2_Click);
+    connect(views_, &ViewPanel::graphClicked, this, &seisekitime1::Command17_Click);
 
     WebBrowser2 = new QTextBrowser(mainPanel_);
     WebBrowser2->setObjectName(QStringLiteral("WebBrowser2"));
@@ -150,70 +155,13 @@ void seisekitime1::buildTopBar()
     connect(HScroll1, &QScrollBar::valueChanged, this, &seisekitime1::HScroll1_Change);
 }
 
-void seisekitime1::buildViewsPanel()
-{
-    Label5 = makeLabel(mainPanel_, QStringLiteral("Label5"), 17, true);
-    Label5->setGeometry(8, kViewsTop, 300, 30);
-
-    Combo1 = new QComboBox(mainPanel_);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setFont(uiFont(15));
-    Combo1->setGeometry(316, kViewsTop + 2, 130, 28);
-    Combo2 = new QComboBox(mainPanel_);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
-    Combo2->setFont(uiFont(15));
-    Combo2->setGeometry(454, kViewsTop + 2, 230, 28);
-    Command17 = makeButton(mainPanel_, QStringLiteral("Command17"), QStringLiteral("グラフ"), 15);
-    Command17->setGeometry(692, kViewsTop + 2, 90, 28);
-    Command17->hide();
-
-    auto* kinds = new QWidget(mainPanel_);
-    kinds->setObjectName(QStringLiteral("viewKinds"));
-    kinds->setGeometry(8, kViewsTop + 36, 340, 32);
-    auto* kindLayout = new QHBoxLayout(kinds);
-    kindLayout->setContentsMargins(0, 0, 0, 0);
-    auto* kindGroup = new QButtonGroup(this);
-    for (int k = 0; k < 3; ++k) {
-        auto* option = new QRadioButton(viewKindCaptions()[static_cast<size_t>(k)], kinds);
-        option->setObjectName(indexed("Option2", k));
-        option->setProperty("index", k);
-        option->setFont(uiFont(15));
-        kindGroup->addButton(option, k);
-        kindLayout->addWidget(option);
-        onChosen(option, this, [this, k] { Option2_Click(k); });
-        Option2[static_cast<size_t>(k)] = option;
-    }
-
-    Picture1 = new QWidget(mainPanel_);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(356, kViewsTop + 36, 360, 32);
-    auto* orderLayout = new QHBoxLayout(Picture1);
-    orderLayout->setContentsMargins(0, 0, 0, 0);
-    auto* orderGroup = new QButtonGroup(this);
-    for (int j = 1; j <= 3; ++j) {
-        auto* option = new QRadioButton(activationOrderCaptions()[static_cast<size_t>(j - 1)], Picture1);
-        option->setObjectName(indexed("Option1", j));
-        option->setProperty("index", j);
-        option->setFont(uiFont(15));
-        orderGroup->addButton(option, j);
-        orderLayout->addWidget(option);
-        onChosen(option, this, [this, j] { Option1_Click(j); });
-        Option1[static_cast<size_t>(j)] = option;
-    }
-
-    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
-    connect(Combo2, &QComboBox::activated, this, [this] { Combo2_Click(); });
-    connect(Command17, &QPushButton::clicked, this, &seisekitime1::Command17_Click);
-}
-
 void seisekitime1::buildPanels()
 {
     const QRect over(kColumnsLeft, kColumnsTop, twipsToPixels(kColumnsAreaTwips), kColumnsHeight);
 
-    // The report panel.
     report_ = new ReportPanel(state_, mainPanel_);
     report_->setGeometry(over);
-    report_->gradeFilter = [this] { return Combo1->currentText(); };
+    report_->gradeFilter = [this] { return views_->gradeFilter(); };
     report_->pointsOrder = [this] {
         return settings_.pointsOrder == PointsOrder::Today ? RankingOrder::TodayPoints : RankingOrder::TotalPoints;
     };
@@ -223,54 +171,19 @@ void seisekitime1::buildPanels()
     Command24 = report_->Command24;
     Command18 = report_->Command18;
 
-    // The teacher panel.
-    Picture7 = new QFrame(mainPanel_);
-    Picture7->setObjectName(QStringLiteral("Picture7"));
-    Picture7->setGeometry(over.x() + over.width() / 2 - 200, over.y() + 60, 400, 280);
-    static_cast<QFrame*>(Picture7)->setFrameShape(QFrame::Box);
-    setBackColor(Picture7, 0xF0E8E0);
-    auto* teacherLayout = new QVBoxLayout(Picture7);
-    teacherLayout->setContentsMargins(24, 20, 24, 20);
-    teacherLayout->setSpacing(14);
-    const QString teacherCaptions[3] = {QStringLiteral("データ変更"), QStringLiteral("合格タイムデータ変更"),
-                                        QStringLiteral("クラスの進み具合")};
-    for (int i = 0; i < 3; ++i) {
-        auto* button = makeButton(Picture7, indexed("Command10", i), teacherCaptions[i], 18);
-        button->setProperty("index", i);
-        button->setMinimumHeight(44);
-        teacherLayout->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, i] { Command10_Click(i); });
-        Command10[static_cast<size_t>(i)] = button;
-    }
-    Command12 = makeButton(Picture7, QStringLiteral("Command12"), QStringLiteral("戻る"), 15);
-    teacherLayout->addWidget(Command12, 0, Qt::AlignRight);
-    connect(Command12, &QPushButton::clicked, this, &seisekitime1::Command12_Click);
-    Picture7->hide();
+    teacher_ = new TeacherPanel(state_, mainPanel_);
+    teacher_->setGeometry(over.x() + over.width() / 2 - 200, over.y() + 60, 400, 280);
+    teacher_->gradeFilter = [this] { return views_->gradeFilter(); };
+    Picture7 = teacher_;
+    Command10 = teacher_->Command10;
+    Command12 = teacher_->Command12;
 
-    // The overview panel.
-    Picture4 = new QFrame(mainPanel_);
-    Picture4->setObjectName(QStringLiteral("Picture4"));
-    Picture4->setGeometry(over);
-    static_cast<QFrame*>(Picture4)->setFrameShape(QFrame::Box);
-    setBackColor(Picture4, 0xFFFFFF);
-    auto* overviewLayout = new QVBoxLayout(Picture4);
-    auto* headings = new QHBoxLayout;
-    for (const QString& text : {QStringLiteral("本日回数"), QStringLiteral("今まで回数"), QStringLiteral("◎＝10回　○＝1回"),
-                                QStringLiteral("ダブルクリックでスタートします")}) {
-        auto* heading = new QLabel(text, Picture4);
-        heading->setFont(uiFont(15, true));
-        headings->addWidget(heading);
-    }
-    overviewLayout->addLayout(headings);
-    List6 = new QListWidget(Picture4);
-    List6->setObjectName(QStringLiteral("List6"));
-    List6->setFont(listFont(16));
-    overviewLayout->addWidget(List6, 1);
-    Command32 = makeButton(Picture4, QStringLiteral("Command32"), QStringLiteral("詳細へ戻る"), 15);
-    overviewLayout->addWidget(Command32, 0, Qt::AlignRight);
-    connect(List6, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { List6_DblClick(List6->row(item)); });
-    connect(Command32, &QPushButton::clicked, this, &seisekitime1::Command32_Click);
-    Picture4->hide();
+    overview_ = new OverviewPanel(state_, mainPanel_);
+    overview_->setGeometry(over);
+    Picture4 = overview_;
+    List6 = overview_->List6;
+    Command32 = overview_->Command32;
+    connect(overview_, &OverviewPanel::levelChosen, this, &seisekitime1::Command4_Click);
 
     // The wait cover, over the whole window.
     Picture2 = new QWidget(this);
@@ -423,14 +336,7 @@ void seisekitime1::Form_Load()
     }
     firstVisible_ = 1;
 
-    Combo1->clear();
-    Combo1->addItems(gradeFilters());
-    // A filter the box does not offer would list nobody; start with all grades then.
-    const int chosen = Combo1->findText(state_.SelectedGradeFilter);
-    Combo1->setCurrentIndex(chosen >= 0 ? chosen : 0);
-    Combo2->clear();
-    Combo2->addItems(periodItems());
-    Combo2->setCurrentIndex(kDefaultPeriod - 1);
+    views_->fillSelectors(state_.SelectedGradeFilter);
     settings_.period = kDefaultPeriod;
 
     columns.assign(static_cast<size_t>(n) + 1, LevelColumn{});
@@ -486,15 +392,14 @@ void seisekitime1::Form_Activate()
     // the screen while the suppress flag is set; the ranking is filled here.
     ProgressBar1->setMaximum(n);
     settings_.suppress = true;
-    checkQuietly(Option2[1]);
+    views_->checkKindQuietly(1);
     Option2_Click(1);
     settings_.suppress = false;
     Combo2->hide();
     settings_.viewKind = ViewKind::Points;
-    checkQuietly(Option1[1]);
+    views_->checkOrderQuietly(1);
     fillPointsRankings(PointsOrder::Total);
-    for (int j = 1; j <= 3; ++j)
-        Option1[static_cast<size_t>(j)]->setText(activationOrderCaptions()[static_cast<size_t>(j - 1)]);
+    views_->setOrderCaptions(activationOrderCaptions());
     Option1[3]->setEnabled(true);
     Picture1->setEnabled(true);
     Command1->setEnabled(true);
@@ -684,57 +589,23 @@ void seisekitime1::Command1_Click()
 
 // ---- Panels -----------------------------------------------------------------
 
-void seisekitime1::notReadyYet(const QString& title)
-{
-    if (state_.services.messages)
-        state_.services.messages->show(kNotReady, title, MessageService::Buttons::Ok, MessageService::Icon::Information);
-}
-
 void seisekitime1::Command29_Click()
 {
     if (state_.services.navigator)
         state_.services.navigator->openFlashCards();
 }
 
-void seisekitime1::Command8_Click()
-{
-    Picture7->raise();
-    Picture7->show();
-}
+void seisekitime1::Command8_Click() { teacher_->open(); }
 
-void seisekitime1::Command10_Click(int index)
-{
-    if (state_.services.navigator && index == 0)
-        state_.services.navigator->openResultsAdmin();
-    else if (state_.services.navigator && index == 1)
-        state_.services.navigator->openStandardsEditor();
-    else if (state_.services.navigator && index == 2) {
-        // The progress table starts from the filter chosen here, and so does
-        // this screen when the teacher comes back.
-        state_.SelectedGradeFilter = Combo1->currentText();
-        state_.services.navigator->openClassProgress();
-    }
-}
+void seisekitime1::Command10_Click(int index) { teacher_->Command10_Click(index); }
 
-void seisekitime1::Command12_Click() { Picture7->hide(); }
+void seisekitime1::Command12_Click() { teacher_->Command12_Click(); }
 
-void seisekitime1::Command33_Click()
-{
-    Command31_Click();
-    Picture4->raise();
-    Picture4->show();
-}
+void seisekitime1::Command33_Click() { overview_->open(levelCount()); }
 
-void seisekitime1::Command31_Click()
-{
-    List6->clear();
-    for (int i = 1; i <= levelCount(); ++i) {
-        const LevelFigures& f = state_.statistics.at(i, state_.CurrentStudentNumber);
-        List6->addItem(overviewLine(i, state_.LevelNames[static_cast<size_t>(i)], runMarks(wholeRuns(f.todayRuns)), runMarks(f.judgeRuns)));
-    }
-}
+void seisekitime1::Command31_Click() { overview_->Command31_Click(levelCount()); }
 
-void seisekitime1::Command32_Click() { Picture4->hide(); }
+void seisekitime1::Command32_Click() { overview_->Command32_Click(); }
 
 void seisekitime1::List6_DblClick(int row)
 {
@@ -759,28 +630,20 @@ void seisekitime1::Option2_Click(int index)
     if (settings_.suppress)
         return;
 
-    auto selectedOrder = [this] {
-        for (int j = 1; j <= 3; ++j)
-            if (Option1[static_cast<size_t>(j)]->isChecked())
-                return j;
-        return 1;
-    };
     switch (index) {
     case 0:
-        for (int j = 1; j <= 3; ++j)
-            Option1[static_cast<size_t>(j)]->setText(timeOrderCaptions()[static_cast<size_t>(j - 1)]);
+        views_->setOrderCaptions(timeOrderCaptions());
         Option1[3]->setEnabled(true);
         settings_.viewKind = ViewKind::Time;
-        Option1_Click(selectedOrder());
+        Option1_Click(views_->selectedOrder());
         break;
     case 1: {
         Combo2->hide();
-        for (int j = 1; j <= 3; ++j)
-            Option1[static_cast<size_t>(j)]->setText(pointsOrderCaptions()[static_cast<size_t>(j - 1)]);
+        views_->setOrderCaptions(pointsOrderCaptions());
         Option1[3]->setEnabled(true);
         settings_.viewKind = ViewKind::Points;
         QCoreApplication::processEvents();
-        const int j = selectedOrder();
+        const int j = views_->selectedOrder();
         if (j == 1)
             settings_.pointsOrder = PointsOrder::Total;
         else if (j == 2)
@@ -853,7 +716,7 @@ void seisekitime1::fillPointsRankings(PointsOrder order)
     ProgressBar1->setRange(0, n);
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    rankingRoster_ = rankingRoster(state_, Combo1->currentText());
+    rankingRoster_ = rankingRoster(state_, views_->gradeFilter());
     for (int i = 1; i <= n; ++i) {
         Command3_Click(i);
         ProgressBar1->setValue(i);
@@ -868,7 +731,7 @@ void seisekitime1::Command6_Click()
     ProgressBar1->setRange(0, n);
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    rankingRoster_ = rankingRoster(state_, Combo1->currentText());
+    rankingRoster_ = rankingRoster(state_, views_->gradeFilter());
     for (int i = 1; i <= n; ++i) {
         if (isPractice(i))
             layOutColumn(i, true, kPracticeColumnShortTwips);
@@ -941,7 +804,7 @@ void seisekitime1::showRunList(RunList list)
     resetHeadings();
     Label5->setText(runListHeadline(list));
     const RunListRequest request{list, settings_.viewKind == ViewKind::Unset ? ViewKind::Time : settings_.viewKind,
-                                 settings_.period, Combo1->currentText()};
+                                 settings_.period, views_->gradeFilter()};
     ScanProgress progress;
     progress.range = [this](qint64 maximum) {
         ProgressBar1->setRange(0, static_cast<int>(std::min<qint64>(maximum, INT_MAX)));
@@ -1018,7 +881,7 @@ void seisekitime1::Combo1_Click()
         Option2_Click(0);
     } else {
         // A grade chosen in the personal-times view shows the points view.
-        checkQuietly(Option2[1]);
+        views_->checkKindQuietly(1);
         Option2_Click(1);
     }
     if (levelCount() >= 1)

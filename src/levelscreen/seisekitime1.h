@@ -23,7 +23,10 @@ class QTextBrowser;
 namespace vc {
 
 struct AppState;
+class OverviewPanel;
 class ReportPanel;
+class TeacherPanel;
+class ViewPanel;
 
 // The controls of one level's column. Each keeps its name with the level
 // number as objectName: "Command4_3" is the start button of level 3.
@@ -45,7 +48,11 @@ struct LevelColumn {
 };
 
 // The level screen: one column per level with the student's figures and a
-// ranking of the school, the start buttons, and the results views.
+// ranking of the school, the start buttons, and the results views. The
+// panels (views, report, teacher, overview) are their own widgets; the
+// screen builds the columns, wires the panels to them and runs the
+// activation sequence. The panels' controls are named here too, so a
+// caller reaches every control from the screen.
 class seisekitime1 : public QWidget {
     Q_OBJECT
 public:
@@ -133,7 +140,6 @@ protected:
 
 private:
     void buildTopBar();
-    void buildViewsPanel();
     void buildPanels();
     void buildColumn(int level);
     void layOutColumn(int level, bool topPartOnly, double heightTwips);
@@ -158,7 +164,6 @@ private:
     void afterViewChange(double practiceHeightTwips);
     void startLevel(int level);
     bool mayStart(int level) const;
-    void notReadyYet(const QString& title);
     bool isPractice(int level) const;
     int levelCount() const;
     // Stops the screen after a file could not be read.
@@ -173,7 +178,10 @@ private:
     StartButtons buttons_;
     std::vector<RankingEntry> rankingRoster_;
     std::vector<std::function<void()>> pendingFills_;  // per level, for columns out of view
+    ViewPanel* views_ = nullptr;
     ReportPanel* report_ = nullptr;
+    TeacherPanel* teacher_ = nullptr;
+    OverviewPanel* overview_ = nullptr;
     QWidget* mainPanel_ = nullptr;
     QWidget* columnsArea_ = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "qtchoice.h"
 
 #include <QAbstractButton>
+#include <QRect>
+#include <algorithm>
 #include <memory>
 
 namespace vc {
@@ -28,6 +30,14 @@ void onChosen(QAbstractButton* button, QObject* context, std::function<void()> h
         if (!ranOnToggle)
             handler();
     });
+}
+
+void placeAtCaption(QAbstractButton* button, const QRect& cell)
+{
+    const QSize hint = button->sizeHint();
+    const int width = std::min(hint.width(), cell.width());
+    const int height = std::min(hint.height(), cell.height());
+    button->setGeometry(cell.x(), cell.y() + (cell.height() - height) / 2, width, height);
 }
 
 } // namespace vc

@@ -3,6 +3,7 @@
 
 class QAbstractButton;
 class QObject;
+class QRect;
 
 namespace vc {
 
@@ -13,5 +14,11 @@ namespace vc {
 // the button itself blocks its signals (QSignalBlocker) and calls the handler
 // when it wants it.
 void onChosen(QAbstractButton* button, QObject* context, std::function<void()> handler);
+
+// Places an option button or check box in `cell` at its caption's size, at
+// the cell's left and centred in its height. The accessibility bus reports
+// such a button by its caption (indicator and text), so a button larger than
+// its caption would be reported short of its own edges.
+void placeAtCaption(QAbstractButton* button, const QRect& cell);
 
 } // namespace vc

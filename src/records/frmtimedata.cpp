@@ -1,6 +1,7 @@
 #include "records/frmtimedata.h"
 
 #include "platform/qtfonts.h"
+#include "platform/qtchoice.h"
 #include "platform/qtscreenscale.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
@@ -123,8 +124,8 @@ FrmTimeData::FrmTimeData(AppState& state, QWidget* parent) : QWidget(parent), st
     Option1_1->setObjectName(QStringLiteral("Option1_1"));
     Option1_0->setFont(uiFont(14));
     Option1_1->setFont(uiFont(14));
-    Option1_0->setGeometry(right + 8, 640, 120, 24);
-    Option1_1->setGeometry(right + 140, 640, 120, 24);
+    placeAtCaption(Option1_0, QRect(right + 8, 640, 120, 24));
+    placeAtCaption(Option1_1, QRect(right + 140, 640, 120, 24));
     Option1_0->setChecked(true);
     Option1_0->setFocusPolicy(Qt::NoFocus);
     Option1_1->setFocusPolicy(Qt::NoFocus);

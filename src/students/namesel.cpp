@@ -104,7 +104,8 @@ namesel::namesel(AppState& state, QWidget* parent) : QWidget(parent), state_(sta
         option->setProperty("index", i);
         option->setFont(sized(option->font(), 16));
         modes->addButton(option, i);
-        modeLayout->addWidget(option, i / 2, i % 2);
+        // At its caption's width: the accessibility bus reports it by its caption.
+        modeLayout->addWidget(option, i / 2, i % 2, Qt::AlignLeft);
         onChosen(option, this, [this, i] { Option1_Click(i); });
         Option1[static_cast<size_t>(i)] = option;
     }

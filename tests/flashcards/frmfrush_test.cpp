@@ -3,6 +3,7 @@
 #include "flashcards/frmfrush.h"
 
 #include "common/school.h"
+#include "common/accessiblebox.h"
 #include "common/testutil.h"
 #include "coursetable/coursetable.h"
 #include "platform/clock.h"
@@ -123,6 +124,19 @@ TEST_F(Flash, OpensWithTheWordListAndTheSelectionShowing)
     EXPECT_EQ(voices.calls[1].rate, -4);
     EXPECT_EQ(voices.calls[2].rate, 0);
     EXPECT_EQ(voices.calls[3].kind, RecordingVoiceFactory::Call::Kind::Wait);
+}
+
+// Every visible control is reported on the accessibility bus where it is
+// drawn (the option buttons by their captions), before and after a unit is chosen.
+TEST_F(Flash, EveryVisibleControlIsReportedWhereItIsDrawn)
+{
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(screen->Option1[1]->isVisible());
+    EXPECT_TRUE(screen->Option2[0]->isVisible());
+    EXPECT_EQ(test::controlsReportedAway(screen.get()), QStringList());
+    chooseUnit(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::controlsReportedAway(screen.get()), QStringList());
 }
 
 TEST_F(Flash, CardsRunOnTheTimersAndTheScreenFollows)

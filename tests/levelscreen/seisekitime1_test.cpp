@@ -1,6 +1,7 @@
 // The level screen offscreen on a school set up in code: its columns, the ban
 // cover, the keys, the panels and the switching between views.
 #include "scoredschool.h"
+#include "common/accessiblebox.h"
 
 #include "levelscreen/seisekitime1.h"
 #include "levelscreen/views.h"
@@ -27,6 +28,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 
 using namespace vc;
 
@@ -199,6 +201,38 @@ TEST_F(LevelScreen, ViewOptionsWorkFromTheAccessibilityBus)
     // The time view's captions, as a click on it gives.
     ASSERT_NE(timeOrderCaptions()[0], QStringLiteral("累計順"));
     EXPECT_EQ(child<QRadioButton>(QStringLiteral("Option1_1"))->text(), timeOrderCaptions()[0]);
+}
+
+// Every visible control is reported on the accessibility bus where it is
+// drawn, in each view and with each panel open: the option buttons' boxes
+// are their captions, so a button wider than its caption would be reported
+// short of its own right edge.
+TEST_F(LevelScreen, EveryVisibleControlIsReportedWhereItIsDrawn)
+{
+    school.setLevels(3);
+    open();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"after activation", [] {}},
+        {"time view", [&] { QTest::mouseClick(child(QStringLiteral("Option2_0")), Qt::LeftButton); }},
+        {"time view, period runs", [&] { QTest::mouseClick(child(QStringLiteral("Option1_3")), Qt::LeftButton); }},
+        {"points view", [&] { QTest::mouseClick(child(QStringLiteral("Option2_1")), Qt::LeftButton); }},
+        {"personal view", [&] { QTest::mouseClick(child(QStringLiteral("Option2_2")), Qt::LeftButton); }},
+        {"teacher panel", [&] { screen->Command8_Click(); }},
+        {"overview panel", [&] {
+             screen->Command12_Click();
+             screen->Command33_Click();
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test::controlsReportedAway(screen.get()), QStringList());
+    }
 }
 
 TEST_F(LevelScreen, ColumnsFillTheScreenOrScroll)

@@ -1,5 +1,6 @@
 // The standards editor offscreen: the edit box over its cell, keys, marks,
 // "元に戻す", saving into the program's table, leaving, and the distribution.
+#include "common/accessiblebox.h"
 #include "levelscreen/scoredschool.h"
 #include "platform/messages.h"
 #include "records/frmtimedata.h"
@@ -86,6 +87,15 @@ TEST_F(FrmTimeDataTest, StartsOnLevelOneWithTheBoxOverItsCell)
     EXPECT_EQ(screen->List3->item(0)->text(), QStringLiteral("レベル1 今まで2回  （★=1）"));
     EXPECT_EQ(screen->List3->item(5)->text(), QStringLiteral("  40～★★"));
     EXPECT_EQ(screen->List4->item(0)->text(), QStringLiteral("レベル1 （★=1）"));
+}
+
+// Every visible control is reported on the accessibility bus where it is
+// drawn (the option buttons by their captions).
+TEST_F(FrmTimeDataTest, EveryVisibleControlIsReportedWhereItIsDrawn)
+{
+    open();
+    EXPECT_TRUE(screen->Option1_0->isVisible());
+    EXPECT_EQ(test::controlsReportedAway(screen.get()), QStringList());
 }
 
 TEST_F(FrmTimeDataTest, KeysMoveTheBoxAndTheDistributionFollows)

@@ -1,4 +1,5 @@
 #include "studentstest.h"
+#include "common/accessiblebox.h"
 
 #include "drill/soundcues.h"
 #include "platform/messages.h"
@@ -170,6 +171,21 @@ TEST_F(Namesel, FilterAndDisplayModes)
         EXPECT_EQ(int(s->displayMode()), c.option);
         EXPECT_EQ(s->List1->item(rowOf(*s, 30))->text(), c.abe) << c.option;
         EXPECT_EQ(s->List1->item(rowOf(*s, 4))->text(), c.preschool) << c.option;
+    }
+}
+
+// Every visible control is reported on the accessibility bus where it is
+// drawn, in every display mode (an option button is reported by its caption).
+TEST_F(Namesel, EveryVisibleControlIsReportedWhereItIsDrawn)
+{
+    auto s = load();
+    ASSERT_TRUE(loaded);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::controlsReportedAway(s.get()), QStringList());
+    for (int mode = 0; mode < 4; ++mode) {
+        QTest::mouseClick(s->findChild<QRadioButton*>(u"Option1_%1"_qs.arg(mode)), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test::controlsReportedAway(s.get()), QStringList()) << mode;
     }
 }
 

@@ -22,6 +22,7 @@ display() {
   export DISPLAY=:5
   # Up when its socket is there and a client gets an answer; slow on a busy machine.
   for _ in $(seq 300); do
+    kill -0 "$xvfb" 2>/dev/null || return 1  # e.g. the display is taken
     [ -S /tmp/.X11-unix/X5 ] && xdotool getmouselocation >/dev/null 2>&1 && return 0
     sleep 0.2
   done
@@ -148,5 +149,6 @@ if [ "$phase" = install ]; then
   pkill -f vocarimo-menu
 fi
 kill $program 2>/dev/null; wait $program 2>/dev/null
-kill $xvfb 2>/dev/null
+# The next phase's server takes the same display: this one must be gone.
+kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null
 echo "package-test-phase: $passed passed, $failed failed"

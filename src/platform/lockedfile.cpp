@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/vfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -30,21 +29,6 @@ struct flock writerLock(short type)
     throw DataError(fileMessage(path, problem));
 }
 
-bool isSmbShare(int fd)
-{
-    struct statfs info {};
-    if (fstatfs(fd, &info) != 0)
-        return false;
-    switch (static_cast<unsigned long>(info.f_type)) {
-    case 0x517BUL:      // SMB
-    case 0xFF534D42UL:  // CIFS
-    case 0xFE534D42UL:  // SMB2
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 LockedFile::LockedFile(const QString& path, std::chrono::milliseconds wait, const LockWaitCallback& whileWaiting,
@@ -52,9 +36,7 @@ LockedFile::LockedFile(const QString& path, std::chrono::milliseconds wait, cons
     : path_(path)
 {
     const QByteArray native = QFile::encodeName(path);
-    do {
-        fd_ = ::open(native.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
-    } while (fd_ < 0 && errno == EINTR);
+    fd_ = openSharedFile(native.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666, &smbShare_);
     if (fd_ < 0)
         fail(path_, QStringLiteral("を開けません。"));
 
@@ -94,7 +76,6 @@ LockedFile::LockedFile(const QString& path, std::chrono::milliseconds wait, cons
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(10000));
     }
-    smbShare_ = isSmbShare(fd_);
 }
 
 LockedFile::~LockedFile()

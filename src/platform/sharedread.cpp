@@ -1,6 +1,8 @@
 #include "sharedread.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/vfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -19,6 +21,53 @@ void setSharedPreadForTests(PreadFunction pread)
 bool isLockRefusal(int error)
 {
     return error == EACCES || error == EAGAIN;
+}
+
+namespace {
+
+bool isSmbShare(int fd)
+{
+    struct statfs info {};
+    if (fstatfs(fd, &info) != 0)
+        return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x517BUL:      // SMB
+    case 0xFF534D42UL:  // CIFS
+    case 0xFE534D42UL:  // SMB2
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNfsShare(int fd)
+{
+    struct statfs info {};
+    return fstatfs(fd, &info) == 0 && static_cast<unsigned long>(info.f_type) == 0x6969UL;
+}
+
+} // namespace
+
+int openSharedFile(const char* path, int flags, mode_t mode, bool* smb)
+{
+    int fd;
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    const bool onSmb = fd >= 0 && isSmbShare(fd);
+    if (smb)
+        *smb = onSmb;
+    if (!onSmb && !(fd >= 0 && isNfsShare(fd)))
+        return fd;
+    // The file exists now: the second open neither creates nor truncates.
+    int direct;
+    do {
+        direct = ::open(path, (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_DIRECT, mode);
+    } while (direct < 0 && errno == EINTR);
+    if (direct < 0)
+        return fd;  // a mount that refuses O_DIRECT: the cached reads are all there is
+    ::close(fd);
+    return direct;
 }
 
 qint64 readShared(int fd, char* buffer, qint64 count, qint64 offset, std::chrono::milliseconds patience,

@@ -28,4 +28,16 @@ void setSharedPreadForTests(PreadFunction pread);
 // True for the errors a file server gives for a range another handle locked.
 bool isLockRefusal(int error);
 
+// Opens a file that other computers write, for reads (and writes) that go
+// to the file server rather than to this computer's cache: on an SMB or NFS
+// mount the file is opened a second time with O_DIRECT. The cifs client
+// trusts its cached pages while it believes it holds a read lease, and a
+// server can be seconds late to break one; an NFS client can take a length
+// from a reply that came after the data it cached. Either way another
+// computer's appends show up with the new length but the old pages, that is
+// as zeros, and a writer would reckon its end from them. Returns the
+// descriptor (or -1 with errno set, as open does); `smb` tells whether it
+// lies on an SMB mount.
+int openSharedFile(const char* path, int flags, mode_t mode, bool* smb = nullptr);
+
 } // namespace vc

@@ -28,9 +28,7 @@ ResultsFile::ResultsFile(const QString& path)
     : path_(path)
 {
     const QByteArray native = QFile::encodeName(path_);
-    do {
-        fd_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    } while (fd_ < 0 && errno == EINTR);
+    fd_ = openSharedFile(native.constData(), O_RDONLY | O_CLOEXEC, 0);
     if (fd_ < 0 && errno != ENOENT)
         throw DataError(fileMessage(path_, QStringLiteral("を読めません。")));
     // A folder or a device in the file's place has no records to read (and

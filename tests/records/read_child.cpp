@@ -1,12 +1,13 @@
 // Reads a course folder's results file over and over while other computers
 // write it, as the level screen and the teacher's screens do:
-//   read_child <course folder> <duration ms> <interval ms>
+//   read_child <course folder> <duration ms | stop file> <interval ms>
 // Each round reads the whole file once through a plain descriptor with no
 // retry (a refusal counts as "refused") and once through the program's own
 // reader, whose failures count as "failed"; every complete record must
 // decode to a run of a sane date, level and student ("bad" otherwise).
 // Prints "reads N refused R failed F bad B" and exits 0 only when R, F and B
-// are all 0.
+// are all 0. Given a stop file instead of a duration, it reads until that
+// file exists.
 #include "platform/errors.h"
 #include "records/resultsfile.h"
 
@@ -33,14 +34,18 @@ bool sane(const vc::ResultRecord& r)
 int main(int argc, char** argv)
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s folder duration-ms interval-ms\n", argv[0]);
+        std::fprintf(stderr, "usage: %s folder duration-ms|stop-file interval-ms\n", argv[0]);
         return 2;
     }
     const QString path = vc::resultsFilePath(QString::fromLocal8Bit(argv[1]));
+    const bool untilStopFile = argv[2][0] < '0' || argv[2][0] > '9';
+    const QString stopFile = QString::fromLocal8Bit(argv[2]);
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoll(argv[2]));
     const auto interval = std::chrono::milliseconds(std::atoll(argv[3]));
     long reads = 0, refused = 0, failed = 0, bad = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    for (;;) {
+        if (untilStopFile ? QFile::exists(stopFile) : std::chrono::steady_clock::now() >= end)
+            break;
         ++reads;
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         if (fd >= 0) {

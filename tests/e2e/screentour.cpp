@@ -18,6 +18,7 @@
 #include "platform/random.h"
 #include "platform/sound.h"
 #include "platform/speech.h"
+#include "platform/twips.h"
 #include "records/frmsyuuryou.h"
 #include "startup/appstate.h"
 #include "students/namesel.h"
@@ -57,7 +58,7 @@ void describe(const char* what)
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
     std::printf("%s: available %dx%d+%d+%d scale %s\n", what, available.width(), available.height(), available.x(),
-                available.y(), qgetenv("QT_SCALE_FACTOR").constData());
+                available.y(), QByteArray::number(vc::layoutScale(), 'f', 4).constData());
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible())
             continue;
@@ -79,8 +80,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <picture folder> <program folder>\n", argv[0]);
         return 2;
     }
-    vc::applyScreenScale(argc, argv);
     QApplication app(argc, argv);
+    vc::applyScreenScale();
     folder = QString::fromLocal8Bit(argv[1]);
     const QString programFolder = QString::fromLocal8Bit(argv[2]);
 

@@ -251,7 +251,8 @@ void MainFrm::buildStatusPanel()
     };
     int y = 112;
     for (const Row& row : rows) {
-        makeLabel(sPicture1, QString(), QString::fromUtf16(row.caption), uiFont(15), QRect(12, y, 90, 34));
+        // The caption ends where its value begins.
+        makeLabel(sPicture1, QString(), QString::fromUtf16(row.caption), uiFont(15), QRect(12, y, 88, 34));
         const bool wide = QString::fromUtf16(row.unit).isEmpty();
         *row.value = makeLabel(sPicture1, QString::fromLatin1(row.name), QString(), uiFont(wide ? 17 : 22, true),
                                QRect(100, y, wide ? 150 : 90, 34), wide ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);

@@ -71,7 +71,7 @@ void useLayoutScale(double scale)
     else if (platformFont.pixelSize() > 0)
         font.setPixelSize(px(platformFont.pixelSize()));
     QApplication::setFont(font);
-    if (layoutScale() != 1.0 && !qobject_cast<ScaledStyle*>(QApplication::style()))
+    if (layoutScale() != 1.0 && !dynamic_cast<ScaledStyle*>(QApplication::style()))
         QApplication::setStyle(new ScaledStyle);
 }
 

@@ -3,10 +3,12 @@
 // the level screen, a message box over it, the drill, the end of the drill,
 // the flash cards, the teacher's two screens and the class progress table
 // with a student's report over it. Run it under a window manager at the display sizes to check (see
-// scripts/screenshots); it uses the program's own screen scale.
+// scripts/screenshots); it uses the program's own screen scale and tells, for
+// each window, where the accessibility bus reports a control away from where it is drawn.
 // Usage: screen-tour <folder for the pictures> <program folder>
 #include "app/navigator.h"
 #include "app/program.h"
+#include "common/accessiblebox.h"
 #include "drill/mainfrm.h"
 #include "levelscreen/classprogress.h"
 #include "levelscreen/classprogressscreen.h"
@@ -65,9 +67,15 @@ void describe(const char* what)
         const QRect g = w->frameGeometry();
         // A full-screen window takes the whole display, task bar included.
         const QRect area = w->isFullScreen() && screen ? screen->geometry() : available;
-        std::printf("  %s %dx%d+%d+%d%s%s\n", qPrintable(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName()),
-                    g.width(), g.height(), g.x(), g.y(), w->isFullScreen() ? " full screen" : "",
-                    area.contains(g) ? "" : "  (not wholly inside)");
+        std::printf("  %s %dx%d+%d+%d%s%s%s, pixel ratio %.2f\n",
+                    qPrintable(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName()),
+                    g.width(), g.height(), g.x(), g.y(), w->isMaximized() ? " maximised" : "", w->isFullScreen() ? " full screen" : "",
+                    area.contains(g) ? "" : "  (not wholly inside)", w->devicePixelRatioF());
+        // Where the accessibility bus reports each visible control against where it is drawn.
+        const QStringList away = vc::test::controlsReportedAway(w);
+        std::printf("    controls reported more than 2 px away: %d\n", int(away.size()));
+        for (const QString& control : away)
+            std::printf("      %s\n", qPrintable(control));
     }
     std::fflush(stdout);
 }

@@ -144,7 +144,7 @@ void FrmFrush::buildSelection()
     Label6->setGeometry(pxRect(kSelectionLeft, kSelectionTop + kSelectionHeight + 4, kSelectionWidth, 44));
     Label6->setWordWrap(true);
     Label4 = makeLabel(Picture3, QStringLiteral("Label4"), QStringLiteral("学習したい単語を選びスタートを押しなさい"), 15, true);
-    Label4->setGeometry(pxRect(kSelectionLeft, kSelectionTop + kSelectionHeight + 50, kSelectionWidth + 20, 26));
+    Label4->setGeometry(pxRect(kSelectionLeft, kSelectionTop + kSelectionHeight + 50, kSideLeft - kSelectionLeft - 4, 26));
     Label4->setStyleSheet(QStringLiteral("color: #b00000;"));
 }
 

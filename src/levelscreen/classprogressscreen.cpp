@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 #include "platform/qtfonts.h"
 #include "platform/qtscreenscale.h"
+#include "platform/qtchoice.h"
 #include "platform/twips.h"
 #include "printing/printjob.h"
 #include "startup/appstate.h"
@@ -92,6 +93,7 @@ ClassProgressScreen::ClassProgressScreen(AppState& state, QWidget* parent) : QWi
     idleFilter = new QCheckBox(kIdleFilterText, this);
     idleFilter->setObjectName(QStringLiteral("idleFilter"));
     idleFilter->setFont(uiFont(15));
+    fixAtCaptionSize(idleFilter);
     top->addWidget(idleFilter);
     top->addSpacing(px(12));
     nameOrder = new QPushButton(QStringLiteral("名簿順"), this);

@@ -24,7 +24,8 @@
 #include "startup/appstate.h"
 #include "students/namesel.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QStyle>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -54,6 +55,7 @@ QSize registeredDisplay()
 // Visible controls drawn partly outside their parent (cut off) and visible
 // sibling controls drawn over each other, as "cut off: name WxH+X+Y in ..."
 // and "overlap: ...". A pixel either way is rounding. Not counted: a control
+// drawn wholly over another (a cover, an editor in a grid's cell), a control
 // wholly outside its parent (out of sight: a column scrolled past), the level
 // columns in their sideways-scrolling area, and the level screen's notice
 // page, laid out wider than its panel so its right frame stays out of sight.
@@ -86,8 +88,8 @@ QStringList cutOffOrOverlapping(const QWidget* window)
         }
         for (qsizetype i = 0; i < shown.size(); ++i)
             for (qsizetype j = i + 1; j < shown.size(); ++j) {
-                const QRect both = shown[i]->geometry() & shown[j]->geometry();
-                if (both.width() > 1 && both.height() > 1)
+                const QRect a = shown[i]->geometry(), b = shown[j]->geometry(), both = a & b;
+                if (both.width() > 1 && both.height() > 1 && both != a && both != b)
                     found << QStringLiteral("overlap: %1 and %2").arg(name(shown[i]), name(shown[j]));
             }
     }
@@ -133,7 +135,20 @@ struct ScreenSizes : ::testing::Test {
         return screen;
     }
 
-    // `panel`: the screen's design panel and its size in design pixels.
+    // From the start of the program to the level screen of the first student.
+    seisekitime1* toTheLevelScreen()
+    {
+        startProgram(state, navigator, school.programFolder);
+        auto* names = opened<namesel>();
+        if (!names)
+            return nullptr;
+        names->List1->setCurrentRow(1);
+        names->Command14_Click();
+        return opened<seisekitime1>();
+    }
+
+    // `panelName`: the screen's design panel, `design` its size in design
+    // pixels; no panel for a screen laid out over its whole window.
     void expectTrueToTheDisplay(QWidget* screen, const char* panelName, QSize design)
     {
         SCOPED_TRACE(qPrintable(screen->objectName()));
@@ -145,26 +160,42 @@ struct ScreenSizes : ::testing::Test {
         EXPECT_EQ(screen->devicePixelRatioF(), 1.0);
 
         // The panel at the layout scale, whole inside the window.
-        auto* panel = screen->findChild<QWidget*>(QString::fromLatin1(panelName));
-        ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(panel->size(), pxSize(design.width(), design.height()));
-        EXPECT_TRUE(screen->rect().contains(panel->geometry()))
-            << qPrintable(boxText(panel->geometry())) << " in " << qPrintable(boxText(screen->rect()));
+        if (panelName) {
+            auto* panel = screen->findChild<QWidget*>(QString::fromLatin1(panelName));
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(panel->size(), pxSize(design.width(), design.height()));
+            EXPECT_TRUE(screen->rect().contains(panel->geometry()))
+                << qPrintable(boxText(panel->geometry())) << " in " << qPrintable(boxText(screen->rect()));
+        }
 
         EXPECT_EQ(test::controlsReportedAway(screen).join(u'\n').toStdString(), "");
         EXPECT_EQ(cutOffOrOverlapping(screen).join(u'\n').toStdString(), "");
     }
 };
 
-TEST_F(ScreenSizes, EveryScreenOfAVisitTakesTheAvailableAreaAndIsReportedWhereItIsDrawn)
+TEST_F(ScreenSizes, TheDisplayIsTheRegisteredOneAndSetsTheLayoutScale)
 {
     const QSize display = registeredDisplay();
     ASSERT_TRUE(display.isValid()) << "VC_TEST_DISPLAY names no display";
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
-    ASSERT_EQ(screen->availableGeometry().size(), display);
+    EXPECT_EQ(screen->availableGeometry().size(), display);
     EXPECT_EQ(layoutScale(), fitScreen(display).scale);
 
+    // Message boxes and every control without a face of its own follow it,
+    // and so do the style's indicators.
+    const double scale = layoutScale();
+    useLayoutScale(1.0);
+    const double plainPoints = QApplication::font().pointSizeF();
+    const int plainIndicator = QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth);
+    useLayoutScale(scale);
+    EXPECT_GT(plainPoints, 0);
+    EXPECT_NEAR(QApplication::font().pointSizeF(), plainPoints * scale, 0.01);
+    EXPECT_EQ(QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth), px(plainIndicator));
+}
+
+TEST_F(ScreenSizes, EveryScreenOfAVisitTakesTheAvailableAreaAndIsReportedWhereItIsDrawn)
+{
     startProgram(state, navigator, school.programFolder);
     auto* names = opened<namesel>();
     ASSERT_NE(names, nullptr);
@@ -187,6 +218,20 @@ TEST_F(ScreenSizes, EveryScreenOfAVisitTakesTheAvailableAreaAndIsReportedWhereIt
     // Its buttons show once the cues have played.
     EXPECT_TRUE(QTest::qWaitFor([&] { return end->Command4->isVisible(); }, 5000));
     expectTrueToTheDisplay(end, "Picture4", {720, 560});
+}
+
+// The screens off the level screen: the flash cards and the teacher's three.
+TEST_F(ScreenSizes, TheFlashCardsAndTheTeachersScreensTakeTheAvailableAreaToo)
+{
+    ASSERT_NE(toTheLevelScreen(), nullptr);
+    navigator.openFlashCards();
+    expectTrueToTheDisplay(opened<QWidget>(), "Picture3", {1000, 700});
+    navigator.openResultsAdmin();
+    expectTrueToTheDisplay(opened<QWidget>(), "mainPanel", {1000, 720});
+    navigator.openStandardsEditor();
+    expectTrueToTheDisplay(opened<QWidget>(), "Picture1", {1000, 740});
+    navigator.openClassProgress();
+    expectTrueToTheDisplay(opened<QWidget>(), nullptr, {});
 }
 
 } // namespace

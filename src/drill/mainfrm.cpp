@@ -85,7 +85,7 @@ ClickLabel* makeClickLabel(QWidget* parent, const QString& name, const QString& 
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
     label->setGeometry(pxRect(geometry));
-    label->setStyleSheet(style);
+    label->setStyleSheet(pxStyle(style));
     return label;
 }
 
@@ -301,10 +301,10 @@ void MainFrm::buildQuestionArea()
     makeLabel(Picture1, QString(), QStringLiteral("回でクリア"), uiFont(18), QRect(left + 158, 114, 110, 32));
     Label12 = makeLabel(Picture1, QStringLiteral("Label12"), QStringLiteral("1文字ヒント"), uiFont(17, true),
                         QRect(left + 330, 114, 130, 32), Qt::AlignCenter);
-    Label12->setStyleSheet(QStringLiteral("color: white; background: #e67e22; border-radius: 6px;"));
+    Label12->setStyleSheet(pxStyle(QStringLiteral("color: white; background: #e67e22; border-radius: 6px;")));
     Label5 = makeLabel(Picture1, QStringLiteral("Label5"), QStringLiteral("音声ヒント＝”＋”"), uiFont(17, true),
                        QRect(left + 474, 114, 200, 32), Qt::AlignCenter);
-    Label5->setStyleSheet(QStringLiteral("color: white; background: #8e44ad; border-radius: 6px;"));
+    Label5->setStyleSheet(pxStyle(QStringLiteral("color: white; background: #8e44ad; border-radius: 6px;")));
 
     Text1 = new QLineEdit(Picture1);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -358,12 +358,12 @@ void MainFrm::buildChoicePanel()
     List1->setFont(answerFont(22));
     List1->setGeometry(pxRect(0, 0, 340, 272));
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    List1->setStyleSheet(QStringLiteral("QListWidget::item { padding: 1px 8px; }"));
+    List1->setStyleSheet(pxStyle(QStringLiteral("QListWidget::item { padding: 1px 8px; }")));
     List1->installEventFilter(this);
     List1->viewport()->installEventFilter(this);
     Label13 = makeLabel(Picture5, QStringLiteral("Label13"), QString(), answerFont(26, true), QRect(356, 16, 264, 56),
                         Qt::AlignCenter);
-    Label13->setStyleSheet(QStringLiteral("background: white; border: 1px solid #888;"));
+    Label13->setStyleSheet(pxStyle(QStringLiteral("background: white; border: 1px solid #888;")));
     Command3 = makeButton(Picture5, QStringLiteral("Command3"), QStringLiteral("OK"), uiFont(22, true), QRect(356, 204, 160, 60));
     Command3->installEventFilter(this);
 

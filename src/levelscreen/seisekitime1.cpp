@@ -249,7 +249,7 @@ void seisekitime1::buildColumn(int level)
     c.Text1->setReadOnly(true);
     c.Text1->setAlignment(Qt::AlignCenter);
     c.Text1->setFont(uiFont(15, true));
-    c.Text1->setStyleSheet(QStringLiteral("QLineEdit { background: #ffe0e0; color: #c00000; border: 2px solid #c00000; }"));
+    c.Text1->setStyleSheet(pxStyle(QStringLiteral("QLineEdit { background: #ffe0e0; color: #c00000; border: 2px solid #c00000; }")));
     c.Text1->hide();
 
     const QString name = state_.LevelNames[static_cast<size_t>(level)];

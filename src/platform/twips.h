@@ -1,6 +1,7 @@
 #pragma once
 #include <QMargins>
 #include <QRect>
+#include <QString>
 #include <QtGlobal>
 #include <cmath>
 
@@ -38,6 +39,8 @@ inline QMargins pxMargins(int left, int top, int right, int bottom)
 inline int toDesignPixels(int pixels) { return static_cast<int>(std::lround(pixels / layoutScale())); }
 // A font size in points for the screen: the design's size at the layout scale.
 inline double scaledPoints(double designPoints) { return designPoints * layoutScale(); }
+// A style sheet with its lengths ("2px") in design pixels, at the layout scale.
+QString pxStyle(const QString& styleSheet);
 
 inline unsigned bgrToRgb(unsigned bgr)
 {

@@ -51,7 +51,7 @@ FrmTimeData::FrmTimeData(AppState& state, QWidget* parent) : QWidget(parent), st
     setBackColor(Picture1, kPanelColour);
 
     Label4 = makeLabel(Picture1, QStringLiteral("Label4"), QStringLiteral("合格タイムデータ変更"), {0, 0, kPanelWidth, 22}, 14);
-    Label4->setStyleSheet(QStringLiteral("background: #30508c; color: white; padding-left: 8px;"));
+    Label4->setStyleSheet(pxStyle(QStringLiteral("background: #30508c; color: white; padding-left: 8px;")));
     Label5 = makeLabel(Picture1, QStringLiteral("Label5"), QStringLiteral("成績の基準となるデータを変更できます"), {14, 28, 560, 30}, 20, true);
 
     MSFlexGrid1 = new QTableWidget(Picture1);
@@ -97,7 +97,7 @@ FrmTimeData::FrmTimeData(AppState& state, QWidget* parent) : QWidget(parent), st
     Label3->setFrameShape(QFrame::Box);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label3->setWordWrap(true);
-    Label3->setStyleSheet(QStringLiteral("background: white; padding: 3px;"));
+    Label3->setStyleSheet(pxStyle(QStringLiteral("background: white; padding: 3px;")));
 
     Picture3 = new QFrame(Picture1);
     Picture3->setObjectName(QStringLiteral("Picture3"));

@@ -151,10 +151,7 @@ namesel::namesel(AppState& state, QWidget* parent) : QWidget(parent), state_(sta
     ShareWarning->setObjectName(QStringLiteral("ShareWarning"));
     ShareWarning->setFont(sized(ShareWarning->font(), 15, true));
     ShareWarning->setWordWrap(true);
-    ShareWarning->setStyleSheet(QStringLiteral("color: #c00000; background: #fff4f0; border: %1px solid #c00000; padding: %2px %3px;")
-                                    .arg(px(2))
-                                    .arg(px(4))
-                                    .arg(px(8)));
+    ShareWarning->setStyleSheet(pxStyle(QStringLiteral("color: #c00000; background: #fff4f0; border: 2px solid #c00000; padding: 4px 8px;")));
     ShareWarning->hide();
     grid->addWidget(ShareWarning, 5, 0, 1, 2);
 

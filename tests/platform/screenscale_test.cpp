@@ -73,6 +73,8 @@ TEST(ScreenScale, DesignUnitsFollowTheLayoutScale)
         EXPECT_EQ(c.right() + 1, px(1024));
         EXPECT_EQ(a.height(), px(40) - px(10));
         EXPECT_NEAR(toDesignPixels(px(500)), 500, 1);
+        EXPECT_EQ(pxStyle(QStringLiteral("border: 2px solid #c00000; padding: 4px 16px; width: 50%;")),
+                  QStringLiteral("border: %1px solid #c00000; padding: %2px %3px; width: 50%;").arg(px(2)).arg(px(4)).arg(px(16)));
     }
     setLayoutScale(0);
     EXPECT_EQ(layoutScale(), 1.0);  // a nonsense scale leaves the design as drawn

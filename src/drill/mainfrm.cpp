@@ -22,7 +22,7 @@ namespace vc {
 
 namespace {
 
-// Panel sizes in pixels (the main panel is 15360 × 10800 twips).
+// Panel sizes in design pixels (the main panel is 15360 × 10800 twips).
 constexpr int kPanelWidth = 1024;
 constexpr int kPanelHeight = 720;
 constexpr int kBarWidth = 236;

@@ -35,7 +35,7 @@
 namespace vc {
 namespace {
 
-// The main panel in pixels. The print and history panels lie beside the
+// The main panel in design pixels. The print and history panels lie beside the
 // selection panel, so the word choice can change while they are open.
 constexpr int kPanelWidth = 1000;
 constexpr int kPanelHeight = 700;

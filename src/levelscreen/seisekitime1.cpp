@@ -44,7 +44,7 @@
 namespace vc {
 namespace {
 
-// Layout of the main panel in pixels; the columns area is 14592 twips wide.
+// Layout of the main panel in design pixels; the columns area is 14592 twips wide.
 constexpr int kPanelWidth = 1024;
 constexpr int kPanelHeight = 748;
 constexpr int kColumnsLeft = 8;
@@ -88,7 +88,7 @@ seisekitime1::seisekitime1(AppState& state, QWidget* parent) : QWidget(parent), 
 
     mainPanel_ = new QWidget(this);
     mainPanel_->setObjectName(QStringLiteral("mainPanel"));
-    mainPanel_->resize(px(kPanelWidth), px(kPanelHeight));
+    mainPanel_->resize(pxSize(kPanelWidth, kPanelHeight));
 
     buildTopBar();
 
@@ -198,7 +198,7 @@ void seisekitime1::buildPanels()
     ProgressBar1 = new QProgressBar(Picture2);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setFixedSize(px(480), px(22));
+    ProgressBar1->setFixedSize(pxSize(480, 22));
     waitLayout->addWidget(ProgressBar1, 0, Qt::AlignHCenter);
     waitLayout->addStretch(1);
     ProgressBar1->hide();

@@ -29,7 +29,7 @@ TeacherPanel::TeacherPanel(AppState& state, QWidget* parent) : QFrame(parent), s
     setFrameShape(QFrame::Box);
     setBackColor(this, 0xF0E8E0);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(px(24), px(20), px(24), px(20));
+    layout->setContentsMargins(pxMargins(24, 20, 24, 20));
     layout->setSpacing(px(14));
     const QString captions[3] = {QStringLiteral("データ変更"), QStringLiteral("合格タイムデータ変更"),
                                  QStringLiteral("クラスの進み具合")};

@@ -30,7 +30,7 @@ void checkQuietly(QAbstractButton* option)
 ViewPanel::ViewPanel(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("viewPanel"));
-    resize(px(776), px(68));
+    resize(pxSize(776, 68));
 
     Label5 = makeLabel(this, QStringLiteral("Label5"), QString(), QRect(0, 0, 300, 30), 17, true);
 

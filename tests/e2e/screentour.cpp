@@ -25,6 +25,7 @@
 #include "startup/appstate.h"
 #include "students/namesel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -73,7 +74,11 @@ void describe(const char* what)
                     area.contains(g) ? "" : "  (not wholly inside)", w->devicePixelRatioF());
         // Where the accessibility bus reports each visible control against where it is drawn.
         const QStringList away = vc::test::controlsReportedAway(w);
-        std::printf("    controls reported more than 2 px away: %d\n", int(away.size()));
+        int controls = 0;
+        for (QWidget* child : w->findChildren<QWidget*>())
+            if (child->isVisible() && QAccessible::queryAccessibleInterface(child))
+                ++controls;
+        std::printf("    controls reported more than 2 px away: %d of %d\n", int(away.size()), controls);
         for (const QString& control : away)
             std::printf("      %s\n", qPrintable(control));
     }

@@ -130,6 +130,8 @@ struct ScreenSizes : ::testing::Test {
         auto* screen = qobject_cast<Screen*>(navigator.current());
         if (screen) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(screen));
+            // Maximising may arrive after the first exposure.
+            QTest::qWaitFor([&] { return screen->frameGeometry().size() == screen->screen()->availableGeometry().size(); }, 2000);
             QTest::qWait(50);
         }
         return screen;
@@ -151,6 +153,7 @@ struct ScreenSizes : ::testing::Test {
     // pixels; no panel for a screen laid out over its whole window.
     void expectTrueToTheDisplay(QWidget* screen, const char* panelName, QSize design)
     {
+        ASSERT_NE(screen, nullptr);
         SCOPED_TRACE(qPrintable(screen->objectName()));
         const QRect available = screen->screen()->availableGeometry();
         EXPECT_TRUE(screen->isMaximized());

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
+#include "platform/twips.h"
 #include "records/resultsfile.h"
 #include "startup/appstate.h"
 #include "startup/navigator.h"
@@ -43,7 +44,7 @@ FrmData::FrmData(AppState& state, QWidget* parent) : QWidget(parent), state_(sta
 
     mainPanel_ = new QWidget(this);
     mainPanel_->setObjectName(QStringLiteral("mainPanel"));
-    mainPanel_->resize(kPanelWidth, kPanelHeight);
+    mainPanel_->resize(pxSize(kPanelWidth, kPanelHeight));
     setBackColor(mainPanel_, kPanelColour);
 
     auto* title = makeLabel(mainPanel_, QStringLiteral("Label3"), QString(), {16, 8, 500, 30}, 22, true);
@@ -55,7 +56,7 @@ FrmData::FrmData(AppState& state, QWidget* parent) : QWidget(parent), state_(sta
     List1 = new QListWidget(mainPanel_);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setFont(listFont(14));
-    List1->setGeometry(16, 44, 700, 660);
+    List1->setGeometry(pxRect(16, 44, 700, 660));
     List1->setUniformItemSizes(true);
     connect(List1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { List1_DblClick(List1->row(item)); });
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
@@ -65,7 +66,7 @@ FrmData::FrmData(AppState& state, QWidget* parent) : QWidget(parent), state_(sta
     Picture3->setObjectName(QStringLiteral("Picture3"));
     static_cast<QFrame*>(Picture3)->setFrameShape(QFrame::Box);
     setBackColor(Picture3, kEditorColour);
-    Picture3->setGeometry(730, 44, 254, 360);
+    Picture3->setGeometry(pxRect(730, 44, 254, 360));
     auto* numberCaption = makeLabel(Picture3, QStringLiteral("Label4"), QString(), {12, 10, 80, 26}, 16);
     numberCaption->setText(QStringLiteral("記録番号"));
     Label1 = makeLabel(Picture3, QStringLiteral("Label1"), QString(), {96, 10, 146, 26}, 18, true);
@@ -76,14 +77,14 @@ FrmData::FrmData(AppState& state, QWidget* parent) : QWidget(parent), state_(sta
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setFont(uiFont(16));
-    Combo1->setGeometry(12, 108, 230, 30);
+    Combo1->setGeometry(pxRect(12, 108, 230, 30));
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     Label2_4 = makeLabel(Picture3, QStringLiteral("Label2_4"), QString(), {12, 144, 230, 26}, 18);
     Text1_1 = new QLineEdit(Picture3);
     Text1_1->setObjectName(QStringLiteral("Text1_1"));
     Text1_1->setFont(uiFont(20));
     Text1_1->setAlignment(Qt::AlignRight);
-    Text1_1->setGeometry(12, 180, 120, 36);
+    Text1_1->setGeometry(pxRect(12, 180, 120, 36));
     auto* secondsCaption = makeLabel(Picture3, QStringLiteral("Label6"), QString(), {136, 186, 30, 26}, 18);
     secondsCaption->setText(QStringLiteral("秒"));
     VScroll1 = new QScrollBar(Qt::Vertical, Picture3);
@@ -92,7 +93,7 @@ FrmData::FrmData(AppState& state, QWidget* parent) : QWidget(parent), state_(sta
     VScroll1->setRange(0, 99999);
     VScroll1->setInvertedAppearance(true);
     VScroll1->setInvertedControls(true);
-    VScroll1->setGeometry(172, 176, 20, 44);
+    VScroll1->setGeometry(pxRect(172, 176, 20, 44));
     connect(VScroll1, &QScrollBar::valueChanged, this, &FrmData::VScroll1_Change);
     Command2 = makeButton(Picture3, QStringLiteral("Command2"), QStringLiteral("変更して記録"), {12, 240, 230, 44});
     Command3 = makeButton(Picture3, QStringLiteral("Command3"), QStringLiteral("消去"), {12, 298, 230, 44});
@@ -114,7 +115,7 @@ FrmData::FrmData(AppState& state, QWidget* parent) : QWidget(parent), state_(sta
     setBackColor(Picture1, 0xFFFFFF);
     Picture1->hide();
 
-    resize(kPanelWidth, kPanelHeight);
+    resize(pxSize(kPanelWidth, kPanelHeight));
 }
 
 void FrmData::Form_Load()

@@ -33,8 +33,8 @@ QString programFolder()
 
 int main(int argc, char* argv[])
 {
-    vc::applyScreenScale(argc, argv);
     QApplication app(argc, argv);
+    vc::applyScreenScale();
     QApplication::setApplicationName(QStringLiteral("Vocarimo"));
 
     vc::SystemClock clock;

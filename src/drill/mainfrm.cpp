@@ -22,10 +22,12 @@ namespace vc {
 
 namespace {
 
-// Panel sizes in pixels (the main panel is 15360 × 10800 twips).
+// Panel sizes in design pixels (the main panel is 15360 × 10800 twips).
 constexpr int kPanelWidth = 1024;
 constexpr int kPanelHeight = 720;
 constexpr int kBarWidth = 236;
+constexpr int kStatusHeight = kPanelHeight - 16;
+constexpr int kTilesWidth = kPanelWidth - 288;
 
 const QColor kPanelColour(0xf4, 0xf1, 0xe6);
 const QColor kStatusColour(0x2f, 0x4f, 0x6f);
@@ -35,7 +37,7 @@ QFont uiFont(int pixels, bool bold = false)
 {
     QFont f;
     f.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Meiryo"), QStringLiteral("MS UI Gothic")});
-    f.setPixelSize(pixels);
+    f.setPixelSize(px(pixels));
     f.setBold(bold);
     return f;
 }
@@ -71,7 +73,7 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, con
         label->setObjectName(name);
     label->setFont(font);
     label->setAlignment(align);
-    label->setGeometry(geometry);
+    label->setGeometry(pxRect(geometry));
     return label;
 }
 
@@ -82,8 +84,8 @@ ClickLabel* makeClickLabel(QWidget* parent, const QString& name, const QString& 
     label->setObjectName(name);
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
-    label->setGeometry(geometry);
-    label->setStyleSheet(style);
+    label->setGeometry(pxRect(geometry));
+    label->setStyleSheet(pxStyle(style));
     return label;
 }
 
@@ -92,7 +94,7 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& tex
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setFont(font);
-    button->setGeometry(geometry);
+    button->setGeometry(pxRect(geometry));
     return button;
 }
 
@@ -104,7 +106,7 @@ QWidget* makeBand(QWidget* parent, const QString& name, const QColor& colour, co
     QPalette pal = band->palette();
     pal.setColor(QPalette::Window, colour);
     band->setPalette(pal);
-    band->setGeometry(geometry);
+    band->setGeometry(pxRect(geometry));
     return band;
 }
 
@@ -186,7 +188,7 @@ MainFrm::MainFrm(AppState& state, QWidget* parent) : QWidget(parent), state_(sta
 
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->resize(kPanelWidth, kPanelHeight);
+    Picture1->resize(pxSize(kPanelWidth, kPanelHeight));
     fill(Picture1, kPanelColour);
 
     buildStatusPanel();
@@ -207,7 +209,7 @@ MainFrm::MainFrm(AppState& state, QWidget* parent) : QWidget(parent), state_(sta
     run_ = std::make_unique<DrillRun>(state_, static_cast<DrillHost&>(*this));
     run_->screen().barFrameWidth = kBarWidth;
 
-    resize(kPanelWidth, kPanelHeight);
+    resize(pxSize(kPanelWidth, kPanelHeight));
     render();
 }
 
@@ -221,7 +223,7 @@ void MainFrm::buildStatusPanel()
 {
     sPicture1 = new QWidget(Picture1);
     sPicture1->setObjectName(QStringLiteral("sPicture1"));
-    sPicture1->setGeometry(8, 8, 260, kPanelHeight - 16);
+    sPicture1->setGeometry(pxRect(8, 8, 260, kStatusHeight));
     fill(sPicture1, kStatusColour);
     sPicture1->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
 
@@ -249,7 +251,8 @@ void MainFrm::buildStatusPanel()
     };
     int y = 112;
     for (const Row& row : rows) {
-        makeLabel(sPicture1, QString(), QString::fromUtf16(row.caption), uiFont(15), QRect(12, y, 90, 34));
+        // The caption ends where its value begins.
+        makeLabel(sPicture1, QString(), QString::fromUtf16(row.caption), uiFont(15), QRect(12, y, 88, 34));
         const bool wide = QString::fromUtf16(row.unit).isEmpty();
         *row.value = makeLabel(sPicture1, QString::fromLatin1(row.name), QString(), uiFont(wide ? 17 : 22, true),
                                QRect(100, y, wide ? 150 : 90, 34), wide ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
@@ -271,7 +274,7 @@ void MainFrm::buildStatusPanel()
     makeLabel(sPicture1, QString(), QStringLiteral("■経過"), legend, QRect(172, barTop + 88, 76, 20))->setStyleSheet(QStringLiteral("color: #90b8ff;"));
 
     Command1 = makeButton(sPicture1, QStringLiteral("Command1"), QStringLiteral("ギブアップ(１日５回)"), uiFont(16),
-                          QRect(12, sPicture1->height() - 64, 236, 52));
+                          QRect(12, kStatusHeight - 64, 236, 52));
     connect(Command1, &QPushButton::clicked, this, [this] { handle([this] { run_->Command1_Click(); }); });
     // Giving up throws the run away: never by a Tab and Enter meant for the answer.
     Command1->setFocusPolicy(Qt::NoFocus);
@@ -298,15 +301,15 @@ void MainFrm::buildQuestionArea()
     makeLabel(Picture1, QString(), QStringLiteral("回でクリア"), uiFont(18), QRect(left + 158, 114, 110, 32));
     Label12 = makeLabel(Picture1, QStringLiteral("Label12"), QStringLiteral("1文字ヒント"), uiFont(17, true),
                         QRect(left + 330, 114, 130, 32), Qt::AlignCenter);
-    Label12->setStyleSheet(QStringLiteral("color: white; background: #e67e22; border-radius: 6px;"));
+    Label12->setStyleSheet(pxStyle(QStringLiteral("color: white; background: #e67e22; border-radius: 6px;")));
     Label5 = makeLabel(Picture1, QStringLiteral("Label5"), QStringLiteral("音声ヒント＝”＋”"), uiFont(17, true),
                        QRect(left + 474, 114, 200, 32), Qt::AlignCenter);
-    Label5->setStyleSheet(QStringLiteral("color: white; background: #8e44ad; border-radius: 6px;"));
+    Label5->setStyleSheet(pxStyle(QStringLiteral("color: white; background: #8e44ad; border-radius: 6px;")));
 
     Text1 = new QLineEdit(Picture1);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setFont(answerFont(34));
-    Text1->setGeometry(left + 120, 152, 496, 64);
+    Text1->setGeometry(pxRect(left + 120, 152, 496, 64));
     Text1->setContextMenuPolicy(Qt::NoContextMenu);  // no pasting of answers
     // Answers are English: keys come straight from the keyboard, never
     // through a Japanese input method, so every key passes Text1_KeyPress.
@@ -349,18 +352,18 @@ void MainFrm::buildChoicePanel()
 {
     Picture5 = new QWidget(Picture1);
     Picture5->setObjectName(QStringLiteral("Picture5"));
-    Picture5->setGeometry(340, 248, 620, 272);
+    Picture5->setGeometry(pxRect(340, 248, 620, 272));
     List1 = new QListWidget(Picture5);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setFont(answerFont(22));
-    List1->setGeometry(0, 0, 340, 272);
+    List1->setGeometry(pxRect(0, 0, 340, 272));
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    List1->setStyleSheet(QStringLiteral("QListWidget::item { padding: 1px 8px; }"));
+    List1->setStyleSheet(pxStyle(QStringLiteral("QListWidget::item { padding: 1px 8px; }")));
     List1->installEventFilter(this);
     List1->viewport()->installEventFilter(this);
     Label13 = makeLabel(Picture5, QStringLiteral("Label13"), QString(), answerFont(26, true), QRect(356, 16, 264, 56),
                         Qt::AlignCenter);
-    Label13->setStyleSheet(QStringLiteral("background: white; border: 1px solid #888;"));
+    Label13->setStyleSheet(pxStyle(QStringLiteral("background: white; border: 1px solid #888;")));
     Command3 = makeButton(Picture5, QStringLiteral("Command3"), QStringLiteral("OK"), uiFont(22, true), QRect(356, 204, 160, 60));
     Command3->installEventFilter(this);
 
@@ -389,12 +392,12 @@ void MainFrm::buildTiles()
 {
     Picture2 = new QWidget(Picture1);
     Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->setGeometry(280, 524, kPanelWidth - 288, 180);
+    Picture2->setGeometry(pxRect(280, 524, kTilesWidth, 180));
     const QString tileStyle = QStringLiteral(
         "background: #fffdf4; border: 2px solid #b08d57; border-radius: 8px; color: #222;");
     const int size = 70;
     const int gap = 8;
-    const int start = (Picture2->width() - (kTileCount * size + (kTileCount - 1) * gap)) / 2;
+    const int start = (kTilesWidth - (kTileCount * size + (kTileCount - 1) * gap)) / 2;
     for (int i = 0; i < kTileCount; ++i) {
         auto* tile = makeClickLabel(Picture2, QStringLiteral("Label7_%1").arg(i), QString(), answerFont(34, true),
                                     QRect(start + i * (size + gap), 8, size, size), tileStyle);
@@ -440,7 +443,7 @@ void MainFrm::resizeEvent(QResizeEvent* event)
     sPicture2->setGeometry(rect());
     lblsss1->setGeometry(sPicture2->rect());
     lblsss2->setGeometry(sPicture2->rect());
-    lblWait->setGeometry(0, sPicture2->height() / 2 + 60, sPicture2->width(), 80);
+    lblWait->setGeometry(0, sPicture2->height() / 2 + px(60), sPicture2->width(), px(80));
 }
 
 void MainFrm::Form_Load()
@@ -508,9 +511,9 @@ void MainFrm::render()
     Label13->setVisible(s.Label13Visible);
 
     setTextIfChanged(sLabel2, s.sLabel2);
-    if (sLabel2->font().pointSizeF() != s.sLabel2PointSize) {
+    if (sLabel2->font().pointSizeF() != scaledPoints(s.sLabel2PointSize)) {
         QFont f = sLabel2->font();
-        f.setPointSizeF(s.sLabel2PointSize);
+        f.setPointSizeF(scaledPoints(s.sLabel2PointSize));
         sLabel2->setFont(f);
     }
     setTextIfChanged(sLabel7, s.sLabel7);
@@ -522,8 +525,9 @@ void MainFrm::render()
     setTextIfChanged(sLabel10, s.sLabel10);
     setTextIfChanged(sLabel9, s.sLabel9);
     auto band = [this](QWidget* w, double units) {
-        const int px = std::clamp(static_cast<int>(units + 0.5), 0, timeFrame->width());
-        w->resize(px, w->height());
+        // The run measures the bands in design pixels.
+        const int wide = std::clamp(px(units), 0, timeFrame->width());
+        w->resize(wide, w->height());
     };
     band(targetBand, s.targetBandWidth);
     band(minimumBand, s.minimumBandWidth);

@@ -10,6 +10,7 @@
 #include "platform/qtchoice.h"
 #include "platform/random.h"
 #include "platform/timer.h"
+#include "platform/twips.h"
 #include "printing/paintersurface.h"
 #include "printing/printjob.h"
 #include "records/logs.h"
@@ -34,7 +35,7 @@
 namespace vc {
 namespace {
 
-// The main panel in pixels. The print and history panels lie beside the
+// The main panel in design pixels. The print and history panels lie beside the
 // selection panel, so the word choice can change while they are open.
 constexpr int kPanelWidth = 1000;
 constexpr int kPanelHeight = 700;
@@ -100,9 +101,9 @@ FrmFrush::FrmFrush(AppState& state, TimerFactory* timers, QWidget* parent) : QWi
     }
     Picture3 = new QWidget(this);
     Picture3->setObjectName(QStringLiteral("Picture3"));
-    Picture3->resize(kPanelWidth, kPanelHeight);
+    Picture3->resize(pxSize(kPanelWidth, kPanelHeight));
     auto* title = makeLabel(Picture3, QStringLiteral("Label7"), kTitle, 26, true);
-    title->setGeometry(kSelectionLeft, 8, 360, 40);
+    title->setGeometry(pxRect(kSelectionLeft, 8, 360, 40));
     buildSelection();
     buildCards();
     buildPrintPanel();
@@ -115,19 +116,19 @@ FrmFrush::~FrmFrush() = default;
 void FrmFrush::buildSelection()
 {
     Picture7 = makePanel(Picture3, QStringLiteral("Picture7"));
-    Picture7->setGeometry(kSelectionLeft, kSelectionTop, kSelectionWidth, kSelectionHeight);
-    makeLabel(Picture7, QStringLiteral("Label11"), QStringLiteral("p"), 15, true)->setGeometry(8, 4, 60, 22);
-    makeLabel(Picture7, QStringLiteral("Label12"), QStringLiteral("word"), 15, true)->setGeometry(84, 4, 200, 22);
+    Picture7->setGeometry(pxRect(kSelectionLeft, kSelectionTop, kSelectionWidth, kSelectionHeight));
+    makeLabel(Picture7, QStringLiteral("Label11"), QStringLiteral("p"), 15, true)->setGeometry(pxRect(8, 4, 60, 22));
+    makeLabel(Picture7, QStringLiteral("Label12"), QStringLiteral("word"), 15, true)->setGeometry(pxRect(84, 4, 200, 22));
     List4 = new QListWidget(Picture7);
     List4->setObjectName(QStringLiteral("List4"));
     List4->setSelectionMode(QAbstractItemView::ExtendedSelection);
     List4->setFont(listFont(14));
-    List4->setGeometry(6, 28, 72, kSelectionHeight - 34);
+    List4->setGeometry(pxRect(6, 28, 72, kSelectionHeight - 34));
     List1 = new QListWidget(Picture7);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     List1->setFont(listFont(13));
-    List1->setGeometry(82, 28, kSelectionWidth - 88, kSelectionHeight - 34);
+    List1->setGeometry(pxRect(82, 28, kSelectionWidth - 88, kSelectionHeight - 34));
     connect(List4, &QListWidget::itemSelectionChanged, this, &FrmFrush::List4_Click);
     connect(List1, &QListWidget::itemSelectionChanged, this, &FrmFrush::List1_Click);
 
@@ -140,19 +141,19 @@ void FrmFrush::buildSelection()
     List2->lower();
 
     Label6 = makeLabel(Picture3, QStringLiteral("Label6"), QString(), 14);
-    Label6->setGeometry(kSelectionLeft, kSelectionTop + kSelectionHeight + 4, kSelectionWidth, 44);
+    Label6->setGeometry(pxRect(kSelectionLeft, kSelectionTop + kSelectionHeight + 4, kSelectionWidth, 44));
     Label6->setWordWrap(true);
     Label4 = makeLabel(Picture3, QStringLiteral("Label4"), QStringLiteral("学習したい単語を選びスタートを押しなさい"), 15, true);
-    Label4->setGeometry(kSelectionLeft, kSelectionTop + kSelectionHeight + 50, kSelectionWidth + 20, 26);
+    Label4->setGeometry(pxRect(kSelectionLeft, kSelectionTop + kSelectionHeight + 50, kSideLeft - kSelectionLeft - 4, 26));
     Label4->setStyleSheet(QStringLiteral("color: #b00000;"));
 }
 
 void FrmFrush::buildCards()
 {
     Label3 = makeLabel(Picture3, QStringLiteral("Label3"), QStringLiteral("---"), 22, true);
-    Label3->setGeometry(kSideLeft, 60, 160, 34);
+    Label3->setGeometry(pxRect(kSideLeft, 60, 160, 34));
     Label5 = makeLabel(Picture3, QStringLiteral("Label5"), QString(), 16);
-    Label5->setGeometry(kSideLeft + 170, 60, kSideWidth - 170, 34);
+    Label5->setGeometry(pxRect(kSideLeft + 170, 60, kSideWidth - 170, 34));
     Label5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (auto* face : {&Label1, &Label2}) {
         *face = makeLabel(Picture3, face == &Label1 ? QStringLiteral("Label1") : QStringLiteral("Label2"), QString(), face == &Label1 ? 44 : 38, true);
@@ -162,46 +163,46 @@ void FrmFrush::buildCards()
         (*face)->setAutoFillBackground(true);
         (*face)->setStyleSheet(QStringLiteral("background: white; color: #102060;"));
     }
-    Label1->setGeometry(kSideLeft, 100, kSideWidth, 130);
-    Label2->setGeometry(kSideLeft, 240, kSideWidth, 130);
+    Label1->setGeometry(pxRect(kSideLeft, 100, kSideWidth, 130));
+    Label2->setGeometry(pxRect(kSideLeft, 240, kSideWidth, 130));
     Command7 = makeButton(Picture3, QStringLiteral("Command7"), QStringLiteral("この語句覚えた"), 17);
-    Command7->setGeometry(kSideLeft, 382, 200, 40);
+    Command7->setGeometry(pxRect(kSideLeft, 382, 200, 40));
     Label8 = makeLabel(Picture3, QStringLiteral("Label8"), QStringLiteral("覚えたら押しなさい。"), 15);
-    Label8->setGeometry(kSideLeft + 210, 382, 240, 40);
+    Label8->setGeometry(pxRect(kSideLeft + 210, 382, 240, 40));
 
     Picture1 = makePanel(Picture3, QStringLiteral("Picture1"));
-    Picture1->setGeometry(kSideLeft, 436, 290, 120);
+    Picture1->setGeometry(pxRect(kSideLeft, 436, 290, 120));
     const QString modes[] = {QString(), QStringLiteral("英語→日本語"), QStringLiteral("日本語→英語"), QStringLiteral("音声→日本語英語")};
     for (int i = 1; i <= 3; ++i) {
         auto* option = new QRadioButton(modes[i], Picture1);
         option->setObjectName(QStringLiteral("Option1_%1").arg(i));
         option->setFont(uiFont(16));
-        placeAtCaption(option, QRect(12, 8 + (i - 1) * 36, 270, 32));
+        placeAtCaption(option, pxRect(12, 8 + (i - 1) * 36, 270, 32));
         Option1[static_cast<size_t>(i)] = option;
         onChosen(option, this, [this, i] { Option1_Click(i); });
     }
     Picture2 = makePanel(Picture3, QStringLiteral("Picture2"));
-    Picture2->setGeometry(kSideLeft + 300, 436, kSideWidth - 300, 120);
+    Picture2->setGeometry(pxRect(kSideLeft + 300, 436, kSideWidth - 300, 120));
     const QString speeds[] = {QStringLiteral("遅い"), QStringLiteral("ふつう"), QStringLiteral("速い"), QStringLiteral("最速")};
     for (int i = 0; i < 4; ++i) {
         auto* option = new QRadioButton(speeds[i], Picture2);
         option->setObjectName(QStringLiteral("Option2_%1").arg(i));
         option->setFont(uiFont(16));
-        placeAtCaption(option, QRect(12 + (i % 2) * 140, 14 + (i / 2) * 50, 130, 36));
+        placeAtCaption(option, pxRect(12 + (i % 2) * 140, 14 + (i / 2) * 50, 130, 36));
         Option2[static_cast<size_t>(i)] = option;
         onChosen(option, this, [this, i] { Option2_Click(i); });
     }
 
     Command6 = makeButton(Picture3, QStringLiteral("Command6"), QStringLiteral("スタート"), 18);
-    Command6->setGeometry(kSideLeft, 566, 200, 48);
+    Command6->setGeometry(pxRect(kSideLeft, 566, 200, 48));
     Command5 = makeButton(Picture3, QStringLiteral("Command5"), QStringLiteral("番号変更"), 16);
-    Command5->setGeometry(kSideLeft, 566, 200, 48);
+    Command5->setGeometry(pxRect(kSideLeft, 566, 200, 48));
     Command10 = makeButton(Picture3, QStringLiteral("Command10"), QStringLiteral("印刷へ"));
-    Command10->setGeometry(kSideLeft, kButtonsTop, 150, 40);
+    Command10->setGeometry(pxRect(kSideLeft, kButtonsTop, 150, 40));
     Command16 = makeButton(Picture3, QStringLiteral("Command16"), QStringLiteral("今までのデータ"));
-    Command16->setGeometry(kSideLeft + 160, kButtonsTop, 170, 40);
+    Command16->setGeometry(pxRect(kSideLeft + 160, kButtonsTop, 170, 40));
     Command3 = makeButton(Picture3, QStringLiteral("Command3"), QStringLiteral("練習終わり"));
-    Command3->setGeometry(kPanelWidth - 8 - 150, kButtonsTop, 150, 40);
+    Command3->setGeometry(pxRect(kPanelWidth - 8 - 150, kButtonsTop, 150, 40));
 
     connect(Command6, &QPushButton::clicked, this, &FrmFrush::Command6_Click);
     connect(Command7, &QPushButton::clicked, this, &FrmFrush::Command7_Click);
@@ -214,36 +215,36 @@ void FrmFrush::buildCards()
 void FrmFrush::buildPrintPanel()
 {
     Picture4 = makePanel(Picture3, QStringLiteral("Picture4"));
-    Picture4->setGeometry(kSideLeft, 0, kSideWidth, kSidePanelHeight + 30);
+    Picture4->setGeometry(pxRect(kSideLeft, 0, kSideWidth, kSidePanelHeight + 30));
     // The settings in three rows above the preview, which takes the panel's width.
-    makeLabel(Picture4, QStringLiteral("Label13"), QStringLiteral("見出し"), 14)->setGeometry(10, 8, 50, 30);
+    makeLabel(Picture4, QStringLiteral("Label13"), QStringLiteral("見出し"), 14)->setGeometry(pxRect(10, 8, 50, 30));
     Text4 = makeEdit(Picture4, QStringLiteral("Text4"), QString());
-    Text4->setGeometry(62, 8, 210, 30);
+    Text4->setGeometry(pxRect(62, 8, 210, 30));
     Command18 = makeButton(Picture4, QStringLiteral("Command18"), QStringLiteral("記録"));
-    Command18->setGeometry(278, 7, 70, 32);
-    makeLabel(Picture4, QStringLiteral("Label14"), QStringLiteral("部数"), 14)->setGeometry(364, 8, 36, 30);
+    Command18->setGeometry(pxRect(278, 7, 70, 32));
+    makeLabel(Picture4, QStringLiteral("Label14"), QStringLiteral("部数"), 14)->setGeometry(pxRect(364, 8, 36, 30));
     Text2 = makeEdit(Picture4, QStringLiteral("Text2"), QStringLiteral("1"));
-    Text2->setGeometry(402, 8, 48, 30);
+    Text2->setGeometry(pxRect(402, 8, 48, 30));
     Command14 = makeButton(Picture4, QStringLiteral("Command14"), QStringLiteral("印刷から戻る"));
-    Command14->setGeometry(kSideWidth - 136, 7, 124, 32);
+    Command14->setGeometry(pxRect(kSideWidth - 136, 7, 124, 32));
     Check1 = new QCheckBox(QStringLiteral("並べ替え"), Picture4);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setFont(uiFont(15));
-    Check1->setGeometry(10, 46, 110, 30);
-    makeLabel(Picture4, QStringLiteral("Label15"), QStringLiteral("センター位置調整"), 14)->setGeometry(140, 46, 124, 30);
+    Check1->setGeometry(pxRect(10, 46, 110, 30));
+    makeLabel(Picture4, QStringLiteral("Label15"), QStringLiteral("センター位置調整"), 14)->setGeometry(pxRect(140, 46, 124, 30));
     Text3 = makeEdit(Picture4, QStringLiteral("Text3"), QStringLiteral("0"));
-    Text3->setGeometry(266, 46, 70, 30);
+    Text3->setGeometry(pxRect(266, 46, 70, 30));
     Command8[1] = makeButton(Picture4, QStringLiteral("Command8_1"), QStringLiteral("全部同じ"));
-    Command8[1]->setGeometry(10, 84, 150, 36);
+    Command8[1]->setGeometry(pxRect(10, 84, 150, 36));
     Command11 = makeButton(Picture4, QStringLiteral("Command11"), QStringLiteral("全部ばらばら"));
-    Command11->setGeometry(170, 84, 150, 36);
+    Command11->setGeometry(pxRect(170, 84, 150, 36));
     Command11->hide();
     Command13 = makeButton(Picture4, QStringLiteral("Command13"), QStringLiteral("問題用紙も印刷"));
-    Command13->setGeometry(330, 84, 170, 36);
+    Command13->setGeometry(pxRect(330, 84, 170, 36));
 
     previewScroll_ = new QScrollArea(Picture4);
     previewScroll_->setObjectName(QStringLiteral("previewScroll"));
-    previewScroll_->setGeometry(6, 128, kSideWidth - 12, kSidePanelHeight + 30 - 134);
+    previewScroll_->setGeometry(pxRect(6, 128, kSideWidth - 12, kSidePanelHeight + 30 - 134));
     previewScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     previewScroll_->setBackgroundRole(QPalette::Dark);
     previewScroll_->setAlignment(Qt::AlignHCenter);
@@ -264,20 +265,20 @@ void FrmFrush::buildPrintPanel()
 void FrmFrush::buildHistoryPanel()
 {
     Picture6 = makePanel(Picture3, QStringLiteral("Picture6"));
-    Picture6->setGeometry(kSideLeft, 0, kSideWidth, kSidePanelHeight + 30);
+    Picture6->setGeometry(pxRect(kSideLeft, 0, kSideWidth, kSidePanelHeight + 30));
     Label10 = makeLabel(Picture6, QStringLiteral("Label10"), QString(), 14);
-    Label10->setGeometry(10, 8, kSideWidth - 20, 24);
+    Label10->setGeometry(pxRect(10, 8, kSideWidth - 20, 24));
     Check2 = new QCheckBox(QStringLiteral("間違いのみ"), Picture6);
     Check2->setObjectName(QStringLiteral("Check2"));
     Check2->setFont(uiFont(15));
-    Check2->setGeometry(10, 36, 160, 28);
+    Check2->setGeometry(pxRect(10, 36, 160, 28));
     Check2->setChecked(true);
     Command17 = makeButton(Picture6, QStringLiteral("Command17"), QStringLiteral("戻る"));
-    Command17->setGeometry(kSideWidth - 120, 34, 110, 32);
+    Command17->setGeometry(pxRect(kSideWidth - 120, 34, 110, 32));
     List3 = new QListWidget(Picture6);
     List3->setObjectName(QStringLiteral("List3"));
     List3->setFont(listFont(13));
-    List3->setGeometry(10, 72, kSideWidth - 20, kSidePanelHeight - 50);
+    List3->setGeometry(pxRect(10, 72, kSideWidth - 20, kSidePanelHeight - 50));
     Picture6->hide();
     onChosen(Check2, this, [this] { Check2_Click(); });
     connect(Command17, &QPushButton::clicked, this, &FrmFrush::Command17_Click);

@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 #include "platform/qtfonts.h"
 #include "platform/qtscreenscale.h"
+#include "platform/qtchoice.h"
 #include "platform/twips.h"
 #include "printing/printjob.h"
 #include "startup/appstate.h"
@@ -66,15 +67,15 @@ ClassProgressScreen::ClassProgressScreen(AppState& state, QWidget* parent) : QWi
     exportFolder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Vocarimo");
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 8, 12, 8);
-    layout->setSpacing(6);
+    layout->setContentsMargins(pxMargins(12, 8, 12, 8));
+    layout->setSpacing(px(6));
 
     auto* top = new QHBoxLayout;
     title = new QLabel(kClassProgressTitle, this);
     title->setObjectName(QStringLiteral("title"));
     title->setFont(uiFont(22, true));
     top->addWidget(title);
-    top->addSpacing(16);
+    top->addSpacing(px(16));
     auto* course = new QLabel(state_.course.SoftwareName, this);
     course->setObjectName(QStringLiteral("courseTitle"));
     course->setFont(uiFont(17));
@@ -86,19 +87,20 @@ ClassProgressScreen::ClassProgressScreen(AppState& state, QWidget* parent) : QWi
     gradeFilter = new QComboBox(this);
     gradeFilter->setObjectName(QStringLiteral("gradeFilter"));
     gradeFilter->setFont(uiFont(15));
-    gradeFilter->setMinimumWidth(130);
+    gradeFilter->setMinimumWidth(px(130));
     top->addWidget(gradeFilter);
-    top->addSpacing(12);
+    top->addSpacing(px(12));
     idleFilter = new QCheckBox(kIdleFilterText, this);
     idleFilter->setObjectName(QStringLiteral("idleFilter"));
     idleFilter->setFont(uiFont(15));
+    fixAtCaptionSize(idleFilter);
     top->addWidget(idleFilter);
-    top->addSpacing(12);
+    top->addSpacing(px(12));
     nameOrder = new QPushButton(QStringLiteral("名簿順"), this);
     nameOrder->setObjectName(QStringLiteral("nameOrder"));
     nameOrder->setFont(uiFont(15));
     top->addWidget(nameOrder);
-    top->addSpacing(12);
+    top->addSpacing(px(12));
     shownCount = new QLabel(this);
     shownCount->setObjectName(QStringLiteral("shownCount"));
     shownCount->setFont(uiFont(15));
@@ -123,13 +125,13 @@ ClassProgressScreen::ClassProgressScreen(AppState& state, QWidget* parent) : QWi
     table->setCornerButtonEnabled(false);
     // Fixed heights: the view then never measures 5000 rows.
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    table->verticalHeader()->setFixedWidth(kStudentWidth);
+    table->verticalHeader()->setDefaultSectionSize(px(kRowHeight));
+    table->verticalHeader()->setFixedWidth(px(kStudentWidth));
     table->verticalHeader()->setFont(uiFont(14));
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->horizontalHeader()->setDefaultSectionSize(kLevelWidth);
+    table->horizontalHeader()->setDefaultSectionSize(px(kLevelWidth));
     table->horizontalHeader()->setFont(uiFont(12));
-    table->horizontalHeader()->setMinimumHeight(58);
+    table->horizontalHeader()->setMinimumHeight(px(58));
     table->horizontalHeader()->setSortIndicatorShown(true);
     // No column is sorted at first: the name list's order.
     table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -156,7 +158,7 @@ ClassProgressScreen::ClassProgressScreen(AppState& state, QWidget* parent) : QWi
     csvButton = makeButton(this, QStringLiteral("csvButton"), kCsvTitle, {0, 0, 130, 40});
     backButton = makeButton(this, QStringLiteral("backButton"), QStringLiteral("戻る"), {0, 0, 130, 40});
     for (QPushButton* b : {printButton, csvButton, backButton}) {
-        b->setMinimumSize(130, 40);
+        b->setMinimumSize(pxSize(130, 40));
         bottom->addWidget(b);
     }
     layout->addLayout(bottom);
@@ -169,7 +171,7 @@ ClassProgressScreen::ClassProgressScreen(AppState& state, QWidget* parent) : QWi
     connect(printButton, &QPushButton::clicked, this, &ClassProgressScreen::printButton_Click);
     connect(csvButton, &QPushButton::clicked, this, &ClassProgressScreen::csvButton_Click);
     connect(backButton, &QPushButton::clicked, this, &ClassProgressScreen::backButton_Click);
-    resize(1024, 748);
+    resize(pxSize(1024, 748));
 }
 
 QWidget* ClassProgressScreen::buildLegend()
@@ -178,12 +180,12 @@ QWidget* ClassProgressScreen::buildLegend()
     legend->setObjectName(QStringLiteral("legend"));
     auto* row = new QHBoxLayout(legend);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    row->setSpacing(px(6));
     for (const ProgressLegendEntry& e : progressLegend()) {
         auto* mark = new QLabel(e.mark, legend);
         mark->setFont(listFont(14));
         mark->setAlignment(Qt::AlignCenter);
-        mark->setFixedSize(kLevelWidth, kRowHeight);
+        mark->setFixedSize(pxSize(kLevelWidth, kRowHeight));
         mark->setFrameShape(QFrame::Box);
         setBackColor(mark, e.colour);
         mark->setAutoFillBackground(true);
@@ -191,7 +193,7 @@ QWidget* ClassProgressScreen::buildLegend()
         auto* text = new QLabel(e.text, legend);
         text->setFont(uiFont(14));
         row->addWidget(text);
-        row->addSpacing(14);
+        row->addSpacing(px(14));
     }
     row->addStretch(1);
     legend->setToolTip(QStringLiteral("見出しの「合格○人」は、表に出ている生徒のうちそのレベルに合格した人数"));
@@ -219,7 +221,7 @@ void ClassProgressScreen::Form_Load()
 
     auto* header = table->horizontalHeader();
     for (int t = 0; t < kProgressTotals; ++t)
-        header->resizeSection(t, kTotalsWidths[t]);
+        header->resizeSection(t, px(kTotalsWidths[t]));
     showMainScreen(this);
 }
 

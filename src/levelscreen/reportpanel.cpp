@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/messages.h"
 #include "printing/paintersurface.h"
+#include "platform/twips.h"
 #include "printing/printjob.h"
 #include "startup/appstate.h"
 #include "students/roster.h"
@@ -22,7 +23,7 @@ QFont panelFont(int pixels)
 {
     QFont f;
     f.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("MS UI Gothic"), QStringLiteral("sans-serif")});
-    f.setPixelSize(pixels);
+    f.setPixelSize(px(pixels));
     return f;
 }
 
@@ -99,17 +100,19 @@ void ReportPanel::resizeEvent(QResizeEvent* event)
 
 void ReportPanel::layOut()
 {
+    // Laid out in design pixels: the panel's own size comes in screen pixels.
     const int left = 200;
-    const int h = height();
-    Command25->setGeometry(6, 6, left - 10, 30);
-    List2->setGeometry(6, 6, left - 10, std::max(60, h - 200));
+    const int h = toDesignPixels(height());
+    const int w = toDesignPixels(width());
+    Command25->setGeometry(pxRect(6, 6, left - 10, 30));
+    List2->setGeometry(pxRect(6, 6, left - 10, std::max(60, h - 200)));
     const int levelsTop = std::max(70, h - 188);
-    Label27->setGeometry(8, levelsTop, left - 12, 20);
-    List3->setGeometry(6, levelsTop + 20, left - 10, 120);
-    Command24[0]->setGeometry(6, h - 42, 60, 34);
-    Command24[1]->setGeometry(70, h - 42, 60, 34);
-    Command18->setGeometry(134, h - 42, 60, 34);
-    scroll_->setGeometry(left, 4, std::max(100, width() - left - 4), h - 8);
+    Label27->setGeometry(pxRect(8, levelsTop, left - 12, 20));
+    List3->setGeometry(pxRect(6, levelsTop + 20, left - 10, 120));
+    Command24[0]->setGeometry(pxRect(6, h - 42, 60, 34));
+    Command24[1]->setGeometry(pxRect(70, h - 42, 60, 34));
+    Command18->setGeometry(pxRect(134, h - 42, 60, 34));
+    scroll_->setGeometry(pxRect(left, 4, std::max(100, w - left - 4), h - 8));
 }
 
 void ReportPanel::prepare(const QStringList& students, int levelCount)
@@ -191,7 +194,7 @@ void ReportPanel::Command21_Click(int output)
     if (output == 0) {
         // The picture fills the width beside the lists (the panel may not be laid out yet).
         layOut();
-        const int pixels = std::max(200, scroll_->width() - scroll_->verticalScrollBar()->sizeHint().width() - 2 * scroll_->frameWidth());
+        const int pixels = std::max(px(200), scroll_->width() - scroll_->verticalScrollBar()->sizeHint().width() - 2 * scroll_->frameWidth());
         // The picture is the printed page's drawable area, so both lay out alike.
         const QSizeF area = state_.services.printing ? state_.services.printing->drawableArea() : pdfDrawableArea();
         ImageSurface surface(area.width(), area.height(), pixels);

@@ -44,7 +44,7 @@
 namespace vc {
 namespace {
 
-// Layout of the main panel in pixels; the columns area is 14592 twips wide.
+// Layout of the main panel in design pixels; the columns area is 14592 twips wide.
 constexpr int kPanelWidth = 1024;
 constexpr int kPanelHeight = 748;
 constexpr int kColumnsLeft = 8;
@@ -88,17 +88,17 @@ seisekitime1::seisekitime1(AppState& state, QWidget* parent) : QWidget(parent), 
 
     mainPanel_ = new QWidget(this);
     mainPanel_->setObjectName(QStringLiteral("mainPanel"));
-    mainPanel_->resize(kPanelWidth, kPanelHeight);
+    mainPanel_->resize(pxSize(kPanelWidth, kPanelHeight));
 
     buildTopBar();
 
     columnsArea_ = new QWidget(mainPanel_);
     columnsArea_->setObjectName(QStringLiteral("columnsArea"));
-    columnsArea_->setGeometry(kColumnsLeft, kColumnsTop, twipsToPixels(kColumnsAreaTwips), kColumnsHeight);
+    columnsArea_->setGeometry(px(kColumnsLeft), px(kColumnsTop), twipsToPixels(kColumnsAreaTwips), px(kColumnsHeight));
 
     // The view selectors, below the columns.
     views_ = new ViewPanel(mainPanel_);
-    views_->move(kColumnsLeft, kViewsTop);
+    views_->move(px(kColumnsLeft), px(kViewsTop));
     Label5 = views_->Label5;
     Combo1 = views_->Combo1;
     Combo2 = views_->Combo2;
@@ -115,7 +115,7 @@ seisekitime1::seisekitime1(AppState& state, QWidget* parent) : QWidget(parent), 
     WebBrowser2 = new QTextBrowser(mainPanel_);
     WebBrowser2->setObjectName(QStringLiteral("WebBrowser2"));
     WebBrowser2->setOpenLinks(false);
-    WebBrowser2->setGeometry(0, kNoticeTop, static_cast<int>(kPanelWidth * 1.02), kPanelHeight - kNoticeTop);
+    WebBrowser2->setGeometry(pxRect(0, kNoticeTop, static_cast<int>(kPanelWidth * 1.02), kPanelHeight - kNoticeTop));
 
     buildPanels();
     resize(mainPanel_->size());
@@ -124,28 +124,28 @@ seisekitime1::seisekitime1(AppState& state, QWidget* parent) : QWidget(parent), 
 void seisekitime1::buildTopBar()
 {
     Label11 = makeLabel(mainPanel_, QStringLiteral("Label11"), 24, true);
-    Label11->setGeometry(8, 2, 380, 38);
+    Label11->setGeometry(pxRect(8, 2, 380, 38));
     Label12 = makeLabel(mainPanel_, QStringLiteral("Label12"), 18);
-    Label12->setGeometry(396, 6, 220, 30);
+    Label12->setGeometry(pxRect(396, 6, 220, 30));
     Label17 = makeLabel(mainPanel_, QStringLiteral("Label17"), 15);
-    Label17->setGeometry(620, 6, 110, 30);
+    Label17->setGeometry(pxRect(620, 6, 110, 30));
     Label18 = makeLabel(mainPanel_, QStringLiteral("Label18"), 15, true);
-    Label18->setGeometry(734, 6, 170, 30);
+    Label18->setGeometry(pxRect(734, 6, 170, 30));
     Command1 = makeButton(mainPanel_, QStringLiteral("Command1"), QStringLiteral("戻る(0)"), 15);
-    Command1->setGeometry(912, 4, 104, 34);
+    Command1->setGeometry(pxRect(912, 4, 104, 34));
 
     Picture6 = new QWidget(mainPanel_);
     Picture6->setObjectName(QStringLiteral("Picture6"));
-    Picture6->setGeometry(8, 44, 110, 32);
+    Picture6->setGeometry(pxRect(8, 44, 110, 32));
     Command29 = makeButton(Picture6, QStringLiteral("Command29"), QStringLiteral("練習"), 15);
-    Command29->setGeometry(0, 0, 110, 32);
+    Command29->setGeometry(pxRect(0, 0, 110, 32));
     Command33 = makeButton(mainPanel_, QStringLiteral("Command33"), QStringLiteral("一覧"), 15);
-    Command33->setGeometry(126, 44, 90, 32);
+    Command33->setGeometry(pxRect(126, 44, 90, 32));
     Command8 = makeButton(mainPanel_, QStringLiteral("Command8"), QStringLiteral("データ処理"), 15);
-    Command8->setGeometry(224, 44, 120, 32);
+    Command8->setGeometry(pxRect(224, 44, 120, 32));
     HScroll1 = new QScrollBar(Qt::Horizontal, mainPanel_);
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
-    HScroll1->setGeometry(360, 50, kPanelWidth - 368, 22);
+    HScroll1->setGeometry(pxRect(360, 50, kPanelWidth - 368, 22));
     HScroll1->hide();
 
     connect(Command1, &QPushButton::clicked, this, &seisekitime1::Command1_Click);
@@ -157,7 +157,7 @@ void seisekitime1::buildTopBar()
 
 void seisekitime1::buildPanels()
 {
-    const QRect over(kColumnsLeft, kColumnsTop, twipsToPixels(kColumnsAreaTwips), kColumnsHeight);
+    const QRect over = columnsArea_->geometry();
 
     report_ = new ReportPanel(state_, mainPanel_);
     report_->setGeometry(over);
@@ -172,7 +172,7 @@ void seisekitime1::buildPanels()
     Command18 = report_->Command18;
 
     teacher_ = new TeacherPanel(state_, mainPanel_);
-    teacher_->setGeometry(over.x() + over.width() / 2 - 200, over.y() + 60, 400, 280);
+    teacher_->setGeometry(over.x() + over.width() / 2 - px(200), over.y() + px(60), px(400), px(280));
     teacher_->gradeFilter = [this] { return views_->gradeFilter(); };
     Picture7 = teacher_;
     Command10 = teacher_->Command10;
@@ -198,7 +198,7 @@ void seisekitime1::buildPanels()
     ProgressBar1 = new QProgressBar(Picture2);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setFixedSize(480, 22);
+    ProgressBar1->setFixedSize(pxSize(480, 22));
     waitLayout->addWidget(ProgressBar1, 0, Qt::AlignHCenter);
     waitLayout->addStretch(1);
     ProgressBar1->hide();
@@ -249,7 +249,7 @@ void seisekitime1::buildColumn(int level)
     c.Text1->setReadOnly(true);
     c.Text1->setAlignment(Qt::AlignCenter);
     c.Text1->setFont(uiFont(15, true));
-    c.Text1->setStyleSheet(QStringLiteral("QLineEdit { background: #ffe0e0; color: #c00000; border: 2px solid #c00000; }"));
+    c.Text1->setStyleSheet(pxStyle(QStringLiteral("QLineEdit { background: #ffe0e0; color: #c00000; border: 2px solid #c00000; }")));
     c.Text1->hide();
 
     const QString name = state_.LevelNames[static_cast<size_t>(level)];
@@ -269,26 +269,27 @@ void seisekitime1::buildColumn(int level)
 void seisekitime1::layOutColumn(int level, bool topPartOnly, double heightTwips)
 {
     LevelColumn& c = columns[static_cast<size_t>(level)];
-    const int w = columnWidth_;
+    // In design pixels: the column's width comes in screen pixels.
+    const int w = toDesignPixels(columnWidth_);
     const int numberWidth = static_cast<int>(w * 0.2);
-    c.Label1->setGeometry(0, 0, numberWidth, kNameHeight);
-    c.Label3->setGeometry(numberWidth, 0, w - numberWidth, kNameHeight);
-    c.Command4->setGeometry(2, kButtonTop, w - 4, kButtonHeight);
+    c.Label1->setGeometry(pxRect(0, 0, numberWidth, kNameHeight));
+    c.Label3->setGeometry(pxRect(numberWidth, 0, w - numberWidth, kNameHeight));
+    c.Command4->setGeometry(pxRect(2, kButtonTop, w - 4, kButtonHeight));
     c.Text1->setGeometry(c.Command4->geometry());
     QLabel* lines[] = {c.Label2, c.Label19, c.Label7, c.Label8, c.Label14, c.Label15};
     for (int k = 0; k < 6; ++k)
-        lines[k]->setGeometry(2, kLinesTop + k * (kLineHeight + 1), w - 4, kLineHeight);
+        lines[k]->setGeometry(pxRect(2, kLinesTop + k * (kLineHeight + 1), w - 4, kLineHeight));
     const int headingTop = kLinesTop + 6 * (kLineHeight + 1);
-    c.Label9->setGeometry(4, headingTop, w / 2 - 4, kLineHeight);
-    c.Label10->setGeometry(w / 2, headingTop, w / 2 - 4, kLineHeight);
-    c.List5->setGeometry(2, kListTop, w - 4, kColumnsHeight - kListTop - 2);
+    c.Label9->setGeometry(pxRect(4, headingTop, w / 2 - 4, kLineHeight));
+    c.Label10->setGeometry(pxRect(w / 2, headingTop, w / 2 - 4, kLineHeight));
+    c.List5->setGeometry(pxRect(2, kListTop, w - 4, kColumnsHeight - kListTop - 2));
 
     for (QWidget* part : std::initializer_list<QWidget*>{c.Label2, c.Label19, c.Label7, c.Label8, c.Label14, c.Label15, c.Label9, c.Label10})
         part->setVisible(!topPartOnly);
     if (topPartOnly)
         c.List5->hide();
-    const int height = topPartOnly ? twipsToPixels(heightTwips) : kColumnsHeight;
-    c.frame->resize(w, height);
+    const int height = topPartOnly ? twipsToPixels(heightTwips) : px(kColumnsHeight);
+    c.frame->resize(columnWidth_, height);
 }
 
 void seisekitime1::fillMarksAndPeriodLine(int level)
@@ -368,7 +369,7 @@ void seisekitime1::Form_Activate()
     const double now = state_.services.clock ? state_.services.clock->secondsSinceMidnight() : 0.0;
     Label17->setText(minutesSinceLoginText(wholeMinutesSinceLogin(state_.LoginTime, now)));
     QFont title = Label11->font();
-    title.setPointSize(titlePointSize(state_.course.SoftwareName));
+    title.setPointSizeF(scaledPoints(titlePointSize(state_.course.SoftwareName)));
     Label11->setFont(title);
     Label11->setText(state_.course.SoftwareName);
     Label12->setText(state_.CurrentStudentClass + u' ' + trimSpaces(name));

@@ -1,6 +1,7 @@
 #include "levelscreen/teacherpanel.h"
 
 #include "platform/qtfonts.h"
+#include "platform/twips.h"
 #include "startup/appstate.h"
 #include "startup/navigator.h"
 #include "startup/screens.h"
@@ -28,14 +29,14 @@ TeacherPanel::TeacherPanel(AppState& state, QWidget* parent) : QFrame(parent), s
     setFrameShape(QFrame::Box);
     setBackColor(this, 0xF0E8E0);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(14);
+    layout->setContentsMargins(pxMargins(24, 20, 24, 20));
+    layout->setSpacing(px(14));
     const QString captions[3] = {QStringLiteral("データ変更"), QStringLiteral("合格タイムデータ変更"),
                                  QStringLiteral("クラスの進み具合")};
     for (int i = 0; i < 3; ++i) {
         auto* button = makeLaidOutButton(this, QStringLiteral("Command10_%1").arg(i), captions[i], 18);
         button->setProperty("index", i);
-        button->setMinimumHeight(44);
+        button->setMinimumHeight(px(44));
         layout->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, i] { Command10_Click(i); });
         Command10[static_cast<size_t>(i)] = button;

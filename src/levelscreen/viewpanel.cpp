@@ -2,6 +2,7 @@
 
 #include "platform/qtchoice.h"
 #include "platform/qtfonts.h"
+#include "platform/twips.h"
 #include "students/roster.h"
 
 #include <QButtonGroup>
@@ -29,18 +30,18 @@ void checkQuietly(QAbstractButton* option)
 ViewPanel::ViewPanel(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("viewPanel"));
-    resize(776, 68);
+    resize(pxSize(776, 68));
 
     Label5 = makeLabel(this, QStringLiteral("Label5"), QString(), QRect(0, 0, 300, 30), 17, true);
 
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setFont(uiFont(15));
-    Combo1->setGeometry(308, 2, 130, 28);
+    Combo1->setGeometry(pxRect(308, 2, 130, 28));
     Combo2 = new QComboBox(this);
     Combo2->setObjectName(QStringLiteral("Combo2"));
     Combo2->setFont(uiFont(15));
-    Combo2->setGeometry(446, 2, 230, 28);
+    Combo2->setGeometry(pxRect(446, 2, 230, 28));
     Command17 = makeButton(this, QStringLiteral("Command17"), QStringLiteral("グラフ"), QRect(684, 2, 90, 28), 15);
     Command17->hide();
 
@@ -48,7 +49,7 @@ ViewPanel::ViewPanel(QWidget* parent) : QWidget(parent)
     // bus reports an option button by its caption, not by the button.
     auto* kinds = new QWidget(this);
     kinds->setObjectName(QStringLiteral("viewKinds"));
-    kinds->setGeometry(0, 36, 340, 32);
+    kinds->setGeometry(pxRect(0, 36, 340, 32));
     auto* kindLayout = new QHBoxLayout(kinds);
     kindLayout->setContentsMargins(0, 0, 0, 0);
     auto* kindGroup = new QButtonGroup(this);
@@ -65,7 +66,7 @@ ViewPanel::ViewPanel(QWidget* parent) : QWidget(parent)
 
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(348, 36, 360, 32);
+    Picture1->setGeometry(pxRect(348, 36, 360, 32));
     auto* orderLayout = new QHBoxLayout(Picture1);
     orderLayout->setContentsMargins(0, 0, 0, 0);
     auto* orderGroup = new QButtonGroup(this);

@@ -1,6 +1,9 @@
 #include "qtchoice.h"
 
 #include <QAbstractButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QRect>
 #include <algorithm>
 #include <memory>
@@ -38,6 +41,19 @@ void placeAtCaption(QAbstractButton* button, const QRect& cell)
     const int width = std::min(hint.width(), cell.width());
     const int height = std::min(hint.height(), cell.height());
     button->setGeometry(cell.x(), cell.y() + (cell.height() - height) / 2, width, height);
+}
+
+void fixAtCaptionSize(QAbstractButton* button)
+{
+    // The box Qt reports: the style's click rect for the button's caption.
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.rect = QRect(QPoint(0, 0), button->sizeHint());
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    const QStyle::SubElement click = qobject_cast<QRadioButton*>(button) ? QStyle::SE_RadioButtonClickRect : QStyle::SE_CheckBoxClickRect;
+    button->setFixedSize(button->style()->subElementRect(click, &option, button).size());
 }
 
 } // namespace vc

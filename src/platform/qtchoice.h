@@ -21,4 +21,8 @@ void onChosen(QAbstractButton* button, QObject* context, std::function<void()> h
 // its caption would be reported short of its own edges.
 void placeAtCaption(QAbstractButton* button, const QRect& cell);
 
+// Fixes an option button or check box that a layout places at the size of
+// the box the accessibility bus reports for it (indicator and caption).
+void fixAtCaptionSize(QAbstractButton* button);
+
 } // namespace vc

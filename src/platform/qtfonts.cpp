@@ -1,5 +1,7 @@
 #include "qtfonts.h"
 
+#include "twips.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
@@ -10,7 +12,7 @@ QFont uiFont(int pixels, bool bold)
 {
     QFont f;
     f.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("MS UI Gothic"), QStringLiteral("sans-serif")});
-    f.setPixelSize(pixels);
+    f.setPixelSize(px(pixels));
     f.setBold(bold);
     return f;
 }
@@ -20,7 +22,7 @@ QFont listFont(int pixels)
     QFont f;
     f.setFamilies({QStringLiteral("MS Gothic"), QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("monospace")});
     f.setStyleHint(QFont::TypeWriter);
-    f.setPixelSize(pixels);
+    f.setPixelSize(px(pixels));
     return f;
 }
 
@@ -29,7 +31,7 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, con
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setFont(uiFont(pixels, bold));
-    label->setGeometry(at);
+    label->setGeometry(pxRect(at));
     return label;
 }
 
@@ -38,7 +40,7 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setFont(uiFont(pixels));
-    button->setGeometry(at);
+    button->setGeometry(pxRect(at));
     return button;
 }
 

@@ -9,8 +9,8 @@ class QWidget;
 
 namespace vc {
 
-// The screens' faces, in design pixels (the program's screen scale applies
-// on top). Every screen uses these, so the program reads as one.
+// The screens' faces, sized in design pixels and drawn at the layout scale
+// (twips.h). Every screen uses these, so the program reads as one.
 //
 // The Japanese interface face.
 QFont uiFont(int pixels, bool bold = false);

@@ -4,16 +4,20 @@ class QWidget;
 
 namespace vc {
 
-// Sets the program's one screen scale (screenscale.h) for the screen it
-// starts on, before the application object exists: it asks the window
-// system for the screen's available area with a short-lived probe, then
-// hands the factor to Qt, which scales every window, font and picture by it
-// on top of the screen's own device pixel ratio. A scale already set in the
-// environment (QT_SCALE_FACTOR) is kept.
-void applyScreenScale(int& argc, char** argv);
+// Sets the program's one layout scale (screenscale.h, twips.h) for the
+// screen it starts on, once the application object exists and before the
+// first window: the design fitted to the screen's available area. The
+// program scales its own layout, so every window draws at the display's own
+// pixel ratio and reports true positions on the accessibility bus.
+void applyScreenScale();
 
-// Shows a main screen over the whole of its display: maximised, or full
-// screen where the design would not fit a maximised window.
+// Takes `scale` as the layout scale: design lengths, the application's font
+// (message boxes and every control without a face of its own) and the
+// style's indicator and scroll bar sizes follow it.
+void useLayoutScale(double scale);
+
+// Shows a main screen over the available area of its display: maximised,
+// the task bar left in view.
 void showMainScreen(QWidget* screen);
 
 } // namespace vc

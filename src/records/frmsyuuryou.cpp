@@ -34,7 +34,7 @@ QLabel* makeLabel(QWidget* parent, const QString& name, int pixels, bool bold = 
     label->setObjectName(name);
     QFont f;
     f.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("MS UI Gothic"), QStringLiteral("sans-serif")});
-    f.setPixelSize(pixels);
+    f.setPixelSize(px(pixels));
     f.setBold(bold);
     label->setFont(f);
     label->setAlignment(Qt::AlignCenter);
@@ -47,10 +47,10 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
     button->setObjectName(name);
     QFont f = button->font();
     f.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("sans-serif")});
-    f.setPixelSize(22);
+    f.setPixelSize(px(22));
     f.setBold(true);
     button->setFont(f);
-    button->setMinimumSize(200, 52);
+    button->setMinimumSize(pxSize(200, 52));
     return button;
 }
 
@@ -66,8 +66,8 @@ FrmSyuuryou::FrmSyuuryou(AppState& state, QWidget* parent) : QWidget(parent), st
     Picture4->resize(twipsToPixels(10800), twipsToPixels(8400));
     setBackColor(Picture4, kPanelColour);
     auto* layout = new QVBoxLayout(Picture4);
-    layout->setContentsMargins(32, 20, 32, 24);
-    layout->setSpacing(6);
+    layout->setContentsMargins(pxMargins(32, 20, 32, 24));
+    layout->setSpacing(px(6));
 
     Label15 = makeLabel(Picture4, QStringLiteral("Label15"), 22, true);
     Label16 = makeLabel(Picture4, QStringLiteral("Label16"), 20);
@@ -96,14 +96,14 @@ FrmSyuuryou::FrmSyuuryou(AppState& state, QWidget* parent) : QWidget(parent), st
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(Command4);
-    buttons->addSpacing(24);
+    buttons->addSpacing(px(24));
     buttons->addWidget(Command5);
     buttons->addStretch(1);
 
     layout->addWidget(Label15);
     layout->addWidget(Label16);
     layout->addWidget(Label17);
-    layout->addSpacing(8);
+    layout->addSpacing(px(8));
     layout->addWidget(Label18);
     layout->addWidget(Label19);
     layout->addLayout(counts);
@@ -120,7 +120,7 @@ FrmSyuuryou::FrmSyuuryou(AppState& state, QWidget* parent) : QWidget(parent), st
     Label1 = makeLabel(Picture1, QStringLiteral("Label1"), 30, true, kTargetClearedText);
     Label1->setStyleSheet(QStringLiteral("color: #c00000;"));
     targetLayout->addWidget(Label1);
-    Picture1->setGeometry(24, Picture4->height() / 2 - 60, Picture4->width() - 48, 120);
+    Picture1->setGeometry(px(24), Picture4->height() / 2 - px(60), Picture4->width() - px(48), px(120));
     Picture1->hide();
 
     Timer1 = new QTimer(this);

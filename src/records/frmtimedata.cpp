@@ -5,6 +5,7 @@
 #include "platform/qtscreenscale.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
+#include "platform/twips.h"
 #include "records/distribution.h"
 #include "records/resultsfile.h"
 #include "startup/appstate.h"
@@ -46,11 +47,11 @@ FrmTimeData::FrmTimeData(AppState& state, QWidget* parent) : QWidget(parent), st
 
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->resize(kPanelWidth, kPanelHeight);
+    Picture1->resize(pxSize(kPanelWidth, kPanelHeight));
     setBackColor(Picture1, kPanelColour);
 
     Label4 = makeLabel(Picture1, QStringLiteral("Label4"), QStringLiteral("合格タイムデータ変更"), {0, 0, kPanelWidth, 22}, 14);
-    Label4->setStyleSheet(QStringLiteral("background: #30508c; color: white; padding-left: 8px;"));
+    Label4->setStyleSheet(pxStyle(QStringLiteral("background: #30508c; color: white; padding-left: 8px;")));
     Label5 = makeLabel(Picture1, QStringLiteral("Label5"), QStringLiteral("成績の基準となるデータを変更できます"), {14, 28, 560, 30}, 20, true);
 
     MSFlexGrid1 = new QTableWidget(Picture1);
@@ -58,20 +59,20 @@ FrmTimeData::FrmTimeData(AppState& state, QWidget* parent) : QWidget(parent), st
     MSFlexGrid1->setFont(uiFont(12));
     MSFlexGrid1->setColumnCount(kGridColumns);
     MSFlexGrid1->verticalHeader()->hide();
-    MSFlexGrid1->verticalHeader()->setMinimumSectionSize(kCellHeight);
-    MSFlexGrid1->verticalHeader()->setDefaultSectionSize(kCellHeight);
+    MSFlexGrid1->verticalHeader()->setMinimumSectionSize(px(kCellHeight));
+    MSFlexGrid1->verticalHeader()->setDefaultSectionSize(px(kCellHeight));
     // Narrow columns: the headings wrap onto two lines rather than being cut.
-    MSFlexGrid1->horizontalHeader()->setFixedHeight(2 * kCellHeight);
+    MSFlexGrid1->horizontalHeader()->setFixedHeight(px(2 * kCellHeight));
     MSFlexGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter | Qt::Alignment(Qt::TextWordWrap));
     MSFlexGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    MSFlexGrid1->horizontalHeader()->setMinimumSectionSize(8);
+    MSFlexGrid1->horizontalHeader()->setMinimumSectionSize(px(8));
     MSFlexGrid1->horizontalHeader()->setFont(uiFont(11));
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MSFlexGrid1->setSelectionMode(QAbstractItemView::NoSelection);
     MSFlexGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MSFlexGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MSFlexGrid1->setFocusPolicy(Qt::NoFocus);
-    MSFlexGrid1->setGeometry(14, 62, kGridWidth, kGridCells * kCellHeight);
+    MSFlexGrid1->setGeometry(pxRect(14, 62, kGridWidth, kGridCells * kCellHeight));
     connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int row, int column) { MSFlexGrid1_Click(row + 1, column); });
     // The edit box follows its cell when the grid scrolls.
     connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
@@ -96,12 +97,12 @@ FrmTimeData::FrmTimeData(AppState& state, QWidget* parent) : QWidget(parent), st
     Label3->setFrameShape(QFrame::Box);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label3->setWordWrap(true);
-    Label3->setStyleSheet(QStringLiteral("background: white; padding: 3px;"));
+    Label3->setStyleSheet(pxStyle(QStringLiteral("background: white; padding: 3px;")));
 
     Picture3 = new QFrame(Picture1);
     Picture3->setObjectName(QStringLiteral("Picture3"));
     static_cast<QFrame*>(Picture3)->setFrameShape(QFrame::Box);
-    Picture3->setGeometry(right, 136, rightWidth, 498);
+    Picture3->setGeometry(pxRect(right, 136, rightWidth, 498));
     // The two lists one above the other, so that long rows of stars fit.
     const int listWidth = rightWidth - 12;
     Label7 = makeLabel(Picture3, QStringLiteral("Label7"), QStringLiteral("現在までの成績度数分布"), {6, 4, rightWidth - 12, 24}, 15, true);
@@ -116,16 +117,16 @@ FrmTimeData::FrmTimeData(AppState& state, QWidget* parent) : QWidget(parent), st
         list->setUniformItemSizes(true);
         list->setFocusPolicy(Qt::NoFocus);
     }
-    List3->setGeometry(6, 50, listWidth, 208);
-    List4->setGeometry(6, 282, listWidth, 208);
+    List3->setGeometry(pxRect(6, 50, listWidth, 208));
+    List4->setGeometry(pxRect(6, 282, listWidth, 208));
     Option1_0 = new QRadioButton(QStringLiteral("度数表示"), Picture1);
     Option1_0->setObjectName(QStringLiteral("Option1_0"));
     Option1_1 = new QRadioButton(QStringLiteral("度数非表示"), Picture1);
     Option1_1->setObjectName(QStringLiteral("Option1_1"));
     Option1_0->setFont(uiFont(14));
     Option1_1->setFont(uiFont(14));
-    placeAtCaption(Option1_0, QRect(right + 8, 640, 120, 24));
-    placeAtCaption(Option1_1, QRect(right + 140, 640, 120, 24));
+    placeAtCaption(Option1_0, pxRect(right + 8, 640, 120, 24));
+    placeAtCaption(Option1_1, pxRect(right + 140, 640, 120, 24));
     Option1_0->setChecked(true);
     Option1_0->setFocusPolicy(Qt::NoFocus);
     Option1_1->setFocusPolicy(Qt::NoFocus);
@@ -148,10 +149,10 @@ FrmTimeData::FrmTimeData(AppState& state, QWidget* parent) : QWidget(parent), st
     Picture6->setAlignment(Qt::AlignCenter);
     Picture6->setFont(uiFont(28, true));
     setBackColor(Picture6, 0xFFFFFF);
-    Picture6->resize(1024, 768);  // 15360 × 11520 twips
+    Picture6->resize(pxSize(1024, 768));  // 15360 × 11520 twips
     Picture6->hide();
 
-    resize(kPanelWidth, kPanelHeight);
+    resize(pxSize(kPanelWidth, kPanelHeight));
 }
 
 void FrmTimeData::Form_Load()

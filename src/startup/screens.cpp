@@ -59,7 +59,7 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     QFont f = label->font();
-    f.setPixelSize(pixelSize);
+    f.setPixelSize(px(pixelSize));
     label->setFont(f);
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -80,10 +80,10 @@ Firstfrm::Firstfrm(AppState& state, QWidget* parent) : QWidget(parent), state_(s
     Picture1->setGeometry(QRect(QPoint(0, 0), pictureSize));
     Label5 = makeLabel(this, QStringLiteral("Label5"), QString(), 22);
     Label5->setStyleSheet(QStringLiteral("color: white;"));
-    Label5->setGeometry(0, pictureSize.height() * 2 / 3 - 30, pictureSize.width(), 36);
+    Label5->setGeometry(0, pictureSize.height() * 2 / 3 - px(30), pictureSize.width(), px(36));
     Label19 = makeLabel(this, QStringLiteral("Label19"), QStringLiteral("Just a moment, please."), 20);
     Label19->setStyleSheet(QStringLiteral("color: white;"));
-    Label19->setGeometry(0, pictureSize.height() * 2 / 3 + 16, pictureSize.width(), 32);
+    Label19->setGeometry(0, pictureSize.height() * 2 / 3 + px(16), pictureSize.width(), px(32));
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);

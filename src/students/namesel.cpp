@@ -46,13 +46,13 @@ QFont listFont()
     QFont f;
     f.setFamilies({QStringLiteral("MS Gothic"), QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("monospace")});
     f.setStyleHint(QFont::TypeWriter);
-    f.setPixelSize(20);
+    f.setPixelSize(px(20));
     return f;
 }
 
 QFont sized(QFont f, int pixels, bool bold = false)
 {
-    f.setPixelSize(pixels);
+    f.setPixelSize(px(pixels));
     f.setBold(bold);
     return f;
 }
@@ -68,9 +68,9 @@ namesel::namesel(AppState& state, QWidget* parent) : QWidget(parent), state_(sta
     Picture12->setObjectName(QStringLiteral("Picture12"));
     Picture12->resize(twipsToPixels(15360), twipsToPixels(10800));
     auto* grid = new QGridLayout(Picture12);
-    grid->setContentsMargins(16, 8, 16, 12);
-    grid->setHorizontalSpacing(16);
-    grid->setVerticalSpacing(10);
+    grid->setContentsMargins(pxMargins(16, 8, 16, 12));
+    grid->setHorizontalSpacing(px(16));
+    grid->setVerticalSpacing(px(10));
 
     Label4 = new QLabel(Picture12);
     Label4->setObjectName(QStringLiteral("Label4"));
@@ -127,18 +127,18 @@ namesel::namesel(AppState& state, QWidget* parent) : QWidget(parent), state_(sta
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(sized(Label1->font(), 30, true));
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setMinimumHeight(48);
+    Label1->setMinimumHeight(px(48));
     Label2 = new QLabel(chosen);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->hide();
     Command14 = new QPushButton(QStringLiteral("名前を選んでココをクリック"), chosen);
     Command14->setObjectName(QStringLiteral("Command14"));
     Command14->setFont(sized(Command14->font(), 26, true));
-    Command14->setMinimumHeight(72);
+    Command14->setMinimumHeight(px(72));
     Command7 = new QPushButton(QStringLiteral("ﾌﾟﾟﾛｸﾞﾗﾑメニューへ(0)"), chosen);
     Command7->setObjectName(QStringLiteral("Command7"));
     Command7->setFont(sized(Command7->font(), 16));
-    Command7->setMinimumHeight(36);
+    Command7->setMinimumHeight(px(36));
     chosenLayout->addWidget(Label1);
     chosenLayout->addWidget(Command14);
     chosenLayout->addWidget(Command7, 0, Qt::AlignRight);
@@ -151,7 +151,7 @@ namesel::namesel(AppState& state, QWidget* parent) : QWidget(parent), state_(sta
     ShareWarning->setObjectName(QStringLiteral("ShareWarning"));
     ShareWarning->setFont(sized(ShareWarning->font(), 15, true));
     ShareWarning->setWordWrap(true);
-    ShareWarning->setStyleSheet(QStringLiteral("color: #c00000; background: #fff4f0; border: 2px solid #c00000; padding: 4px 8px;"));
+    ShareWarning->setStyleSheet(pxStyle(QStringLiteral("color: #c00000; background: #fff4f0; border: 2px solid #c00000; padding: 4px 8px;")));
     ShareWarning->hide();
     grid->addWidget(ShareWarning, 5, 0, 1, 2);
 
@@ -223,7 +223,7 @@ bool namesel::Form_Load()
     if (!buildNameList())
         return false;
     QFont title = Label4->font();
-    title.setPointSize(48);
+    title.setPointSizeF(scaledPoints(48));
     Label4->setFont(title);
     Label4->setText(state_.course.SoftwareName);
     // Found once at start-up; shown on every visit until it is mended.

@@ -3,10 +3,12 @@
 // the level screen, a message box over it, the drill, the end of the drill,
 // the flash cards, the teacher's two screens and the class progress table
 // with a student's report over it. Run it under a window manager at the display sizes to check (see
-// scripts/screenshots); it uses the program's own screen scale.
+// scripts/screenshots); it uses the program's own screen scale and tells, for
+// each window, where the accessibility bus reports a control away from where it is drawn.
 // Usage: screen-tour <folder for the pictures> <program folder>
 #include "app/navigator.h"
 #include "app/program.h"
+#include "common/accessiblebox.h"
 #include "drill/mainfrm.h"
 #include "levelscreen/classprogress.h"
 #include "levelscreen/classprogressscreen.h"
@@ -18,10 +20,12 @@
 #include "platform/random.h"
 #include "platform/sound.h"
 #include "platform/speech.h"
+#include "platform/twips.h"
 #include "records/frmsyuuryou.h"
 #include "startup/appstate.h"
 #include "students/namesel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -57,16 +61,26 @@ void describe(const char* what)
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
     std::printf("%s: available %dx%d+%d+%d scale %s\n", what, available.width(), available.height(), available.x(),
-                available.y(), qgetenv("QT_SCALE_FACTOR").constData());
+                available.y(), QByteArray::number(vc::layoutScale(), 'f', 4).constData());
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible())
             continue;
         const QRect g = w->frameGeometry();
         // A full-screen window takes the whole display, task bar included.
         const QRect area = w->isFullScreen() && screen ? screen->geometry() : available;
-        std::printf("  %s %dx%d+%d+%d%s%s\n", qPrintable(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName()),
-                    g.width(), g.height(), g.x(), g.y(), w->isFullScreen() ? " full screen" : "",
-                    area.contains(g) ? "" : "  (not wholly inside)");
+        std::printf("  %s %dx%d+%d+%d%s%s%s, pixel ratio %.2f\n",
+                    qPrintable(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName()),
+                    g.width(), g.height(), g.x(), g.y(), w->isMaximized() ? " maximised" : "", w->isFullScreen() ? " full screen" : "",
+                    area.contains(g) ? "" : "  (not wholly inside)", w->devicePixelRatioF());
+        // Where the accessibility bus reports each visible control against where it is drawn.
+        const QStringList away = vc::test::controlsReportedAway(w);
+        int controls = 0;
+        for (QWidget* child : w->findChildren<QWidget*>())
+            if (child->isVisible() && QAccessible::queryAccessibleInterface(child))
+                ++controls;
+        std::printf("    controls reported more than 2 px away: %d of %d\n", int(away.size()), controls);
+        for (const QString& control : away)
+            std::printf("      %s\n", qPrintable(control));
     }
     std::fflush(stdout);
 }
@@ -79,8 +93,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <picture folder> <program folder>\n", argv[0]);
         return 2;
     }
-    vc::applyScreenScale(argc, argv);
     QApplication app(argc, argv);
+    vc::applyScreenScale();
     folder = QString::fromLocal8Bit(argv[1]);
     const QString programFolder = QString::fromLocal8Bit(argv[2]);
 

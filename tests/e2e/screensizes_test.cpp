@@ -130,8 +130,9 @@ struct ScreenSizes : ::testing::Test {
         auto* screen = qobject_cast<Screen*>(navigator.current());
         if (screen) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(screen));
-            // Maximising may arrive after the first exposure.
-            QTest::qWaitFor([&] { return screen->frameGeometry().size() == screen->screen()->availableGeometry().size(); }, 2000);
+            // Maximising may arrive after the first exposure; the checks
+            // of each test tell when it never does.
+            (void)QTest::qWaitFor([&] { return screen->frameGeometry().size() == screen->screen()->availableGeometry().size(); }, 2000);
             QTest::qWait(50);
         }
         return screen;

@@ -163,12 +163,9 @@ std::vector<RankingEntry> rankingRoster(const AppState& state, const QString& gr
 {
     const Roster& roster = state.roster;
     std::vector<RankingEntry> entries;
-    const int count = std::clamp(roster.ListedCount, 0, kMaxStudent);
-    entries.reserve(static_cast<size_t>(count));
-    for (int k = 1; k <= count; ++k) {
-        const qint16 number = roster.ListedNumbers[static_cast<size_t>(k)];
-        if (number < 0 || number > kMaxStudent)
-            continue;
+    const std::vector<qint16> numbers = listedNumbers(roster);
+    entries.reserve(numbers.size());
+    for (const qint16 number : numbers) {
         const size_t n = static_cast<size_t>(number);
         const int grade = gradeNumber(roster.SchoolYear, roster.StudentBirthYears[n]);
         RankingEntry e;

@@ -65,6 +65,9 @@ QFormLayout* SetupPage::makeForm(const QString& intro, const QString& runText)
     return form;
 }
 
+void SetupPage::setDataFolder(const QString& folder) { data_->setText(folder); }
+QString SetupPage::dataFolder() const { return data_->text(); }
+
 QLineEdit* SetupPage::addFolderRow(QFormLayout* form, const QString& label, const QString& name)
 {
     return withBrowse(form, label, name, this, [label](QWidget* parent, const QString& current) {
@@ -121,8 +124,6 @@ Plan SchoolPage::plan() const
     return planSchool({absolute(data_->text()), name_->text(), code_->text().trimmed(), month_->value()}, installation_);
 }
 
-void SchoolPage::setDataFolder(const QString& folder) { data_->setText(folder); }
-QString SchoolPage::dataFolder() const { return data_->text(); }
 
 // ---------------------------------------------------------------- roster
 
@@ -141,8 +142,6 @@ Plan RosterPage::plan() const
     return planRoster({absolute(data_->text()), absolute(csv_->text()), QDate::currentDate()});
 }
 
-void RosterPage::setDataFolder(const QString& folder) { data_->setText(folder); }
-QString RosterPage::dataFolder() const { return data_->text(); }
 
 // ---------------------------------------------------------------- course
 
@@ -179,7 +178,5 @@ Plan CoursePage::plan() const
     return planCourse(job, installation_);
 }
 
-void CoursePage::setDataFolder(const QString& folder) { data_->setText(folder); }
-QString CoursePage::dataFolder() const { return data_->text(); }
 
 } // namespace vc::setup

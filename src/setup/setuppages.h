@@ -18,8 +18,8 @@ public:
     // The whole job worked out from the fields; SetupError when they do not do.
     virtual Plan plan() const = 0;
     // The data folder the page names, shared with the other pages.
-    virtual void setDataFolder(const QString& folder) = 0;
-    virtual QString dataFolder() const = 0;
+    void setDataFolder(const QString& folder);
+    QString dataFolder() const;
 
 signals:
     void runRequested();
@@ -31,6 +31,9 @@ protected:
     QLineEdit* addFileRow(QFormLayout* form, const QString& label, const QString& name, const QString& filter);
     QLineEdit* addTextRow(QFormLayout* form, const QString& label, const QString& name);
     QCheckBox* addCheck(QFormLayout* form, const QString& text, const QString& name, bool checked = false);
+
+    // Every page names the data folder; each places the row itself.
+    QLineEdit* data_ = nullptr;
 };
 
 class SchoolPage : public SetupPage {
@@ -38,12 +41,9 @@ class SchoolPage : public SetupPage {
 public:
     SchoolPage(const Installation& installation, QWidget* parent = nullptr);
     Plan plan() const override;
-    void setDataFolder(const QString& folder) override;
-    QString dataFolder() const override;
 
 private:
     Installation installation_;
-    QLineEdit* data_ = nullptr;
     QLineEdit* name_ = nullptr;
     QLineEdit* code_ = nullptr;
     QSpinBox* month_ = nullptr;
@@ -54,11 +54,8 @@ class RosterPage : public SetupPage {
 public:
     explicit RosterPage(QWidget* parent = nullptr);
     Plan plan() const override;
-    void setDataFolder(const QString& folder) override;
-    QString dataFolder() const override;
 
 private:
-    QLineEdit* data_ = nullptr;
     QLineEdit* csv_ = nullptr;
 };
 
@@ -67,15 +64,12 @@ class CoursePage : public SetupPage {
 public:
     CoursePage(const Installation& installation, QWidget* parent = nullptr);
     Plan plan() const override;
-    void setDataFolder(const QString& folder) override;
-    QString dataFolder() const override;
 
 private:
     Installation installation_;
     QLineEdit* program_ = nullptr;
     QLineEdit* words_ = nullptr;
     QLineEdit* title_ = nullptr;
-    QLineEdit* data_ = nullptr;
     QCheckBox* threeLevels_ = nullptr;
     QCheckBox* choices_ = nullptr;
     QCheckBox* tiles_ = nullptr;

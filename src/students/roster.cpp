@@ -229,15 +229,23 @@ std::vector<ListedStudent> nameSelectionPass(AppState& state)
     return students;
 }
 
+std::vector<qint16> listedNumbers(const Roster& roster)
+{
+    std::vector<qint16> numbers;
+    const int count = std::clamp(roster.ListedCount, 0, kMaxStudent);
+    numbers.reserve(static_cast<size_t>(count));
+    for (int k = 1; k <= count; ++k) {
+        const qint16 number = roster.ListedNumbers[static_cast<size_t>(k)];
+        if (number >= 0 && number <= kMaxStudent)
+            numbers.push_back(number);
+    }
+    return numbers;
+}
+
 std::vector<ListedStudent> listedStudents(const Roster& roster)
 {
     std::vector<ListedStudent> students;
-    const int count = std::clamp(roster.ListedCount, 0, kMaxStudent);
-    students.reserve(static_cast<size_t>(count));
-    for (int k = 1; k <= count; ++k) {
-        const qint16 number = roster.ListedNumbers[static_cast<size_t>(k)];
-        if (number < 0 || number > kMaxStudent)
-            continue;
+    for (const qint16 number : listedNumbers(roster)) {
         const size_t n = static_cast<size_t>(number);
         const int grade = gradeNumber(roster.SchoolYear, roster.StudentBirthYears[n]);
         students.push_back({number, trimSpaces(roster.StudentNames[n]), roster.StudentBirthYears[n], shortClassLabel(grade), gradeValue(grade)});

@@ -72,6 +72,10 @@ std::vector<ListedStudent> nameSelectionPass(AppState& state);
 // roster tables, in that order; numbers outside 0..5000 are passed over.
 std::vector<ListedStudent> listedStudents(const Roster& roster);
 
+// The numbers of the listed students, in list order, without the ones out
+// of the tables' range.
+std::vector<qint16> listedNumbers(const Roster& roster);
+
 // For the results views: refreshes every student's name (spaces removed),
 // birth year and stored class label, then replaces `list` with one entry per
 // student of status 0: stored class label + " /  " + name + "/" + number,

@@ -3,13 +3,15 @@
 //   append_child <course folder> <student> <count> <start msecs since epoch> [<pending file> [<lock wait ms>]]
 // Record i of the run carries i as its seconds, so the parent can check order.
 // With a pending file, runs that cannot reach the results file wait there as
-// at the end of a drill, and the child prints "stored N pending M".
+// at the end of a drill, and the child prints "stored N pending M longest T ms"
+// (T: the slowest append, lock wait included).
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "records/resultsfile.h"
 
 #include <QDateTime>
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -35,11 +37,16 @@ int main(int argc, char** argv)
     if (argc >= 7)
         destination.lockWait = std::chrono::milliseconds(std::atoll(argv[6]));
     int stored = 0, pending = 0;
+    std::chrono::steady_clock::duration longest{};
     try {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
+            const auto began = std::chrono::steady_clock::now();
             ++(vc::appendResultRecord(destination, 3, i, clock) == vc::StoredIn::ResultsFile ? stored : pending);
+            longest = std::max(longest, std::chrono::steady_clock::now() - began);
+        }
         if (!destination.pendingFile.isEmpty())
-            std::printf("stored %d pending %d\n", stored, pending);
+            std::printf("stored %d pending %d longest %lld ms\n", stored, pending,
+                        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()));
     } catch (const vc::DataError& e) {
         std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
         return 1;

@@ -36,7 +36,7 @@ LockedFile::LockedFile(const QString& path, std::chrono::milliseconds wait, cons
     : path_(path)
 {
     const QByteArray native = QFile::encodeName(path);
-    fd_ = openSharedFile(native.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666, &smbShare_);
+    fd_ = openSharedFile(native.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666, &onShare_);
     if (fd_ < 0)
         fail(path_, QStringLiteral("を開けません。"));
 
@@ -98,7 +98,7 @@ qint64 LockedFile::size() const
     const off_t end = fd_ < 0 ? -1 : ::lseek(fd_, 0, SEEK_END);
     if (end < 0)
         fail(path_, QStringLiteral("の大きさを調べられません。"));
-    return smbShare_ ? lengthByReading(end) : static_cast<qint64>(end);
+    return onShare_ ? lengthByReading(end) : static_cast<qint64>(end);
 }
 
 // Reads without a read lease go to the server and stop at its end of file,

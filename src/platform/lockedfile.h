@@ -55,7 +55,11 @@ public:
     // confirmed by reading at that end, because the cifs client never
     // shrinks the length it knows while it has the file open for writing
     // (as every writer has), so a deletion on another computer would go
-    // unseen and the next run be written past the end, over a hole.
+    // unseen and the next run be written past the end, over a hole. On an
+    // NFS mount too: the client keeps its length when the server's change
+    // attribute has not moved, and a server that dates changes by a clock
+    // tick shows two computers' appends within one tick as one, so the
+    // second computer's run would be written over the first one's.
     qint64 size() const;
     // Up to `count` bytes from `offset`; fewer only where the file ends.
     QByteArray readAt(qint64 offset, qint64 count) const;
@@ -82,8 +86,8 @@ private:
 
     QString path_;
     int fd_ = -1;
-    // On an SMB mount the length is confirmed by reading (see size()).
-    bool smbShare_ = false;
+    // On an SMB or NFS mount the length is confirmed by reading (see size()).
+    bool onShare_ = false;
 };
 
 // Writes `record` right after the last complete record of a file of

@@ -48,16 +48,16 @@ bool isNfsShare(int fd)
 
 } // namespace
 
-int openSharedFile(const char* path, int flags, mode_t mode, bool* smb)
+int openSharedFile(const char* path, int flags, mode_t mode, bool* onShare)
 {
     int fd;
     do {
         fd = ::open(path, flags, mode);
     } while (fd < 0 && errno == EINTR);
-    const bool onSmb = fd >= 0 && isSmbShare(fd);
-    if (smb)
-        *smb = onSmb;
-    if (!onSmb && !(fd >= 0 && isNfsShare(fd)))
+    const bool shared = fd >= 0 && (isSmbShare(fd) || isNfsShare(fd));
+    if (onShare)
+        *onShare = shared;
+    if (!shared)
         return fd;
     // The file exists now: the second open neither creates nor truncates.
     int direct;

@@ -36,8 +36,8 @@ bool isLockRefusal(int error);
 // from a reply that came after the data it cached. Either way another
 // computer's appends show up with the new length but the old pages, that is
 // as zeros, and a writer would reckon its end from them. Returns the
-// descriptor (or -1 with errno set, as open does); `smb` tells whether it
-// lies on an SMB mount.
-int openSharedFile(const char* path, int flags, mode_t mode, bool* smb = nullptr);
+// descriptor (or -1 with errno set, as open does); `onShare` tells whether
+// it lies on an SMB or NFS mount.
+int openSharedFile(const char* path, int flags, mode_t mode, bool* onShare = nullptr);
 
 } // namespace vc
